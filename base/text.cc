@@ -1,0 +1,114 @@
+#include "base/text.h"
+
+#include <unicode/uchar.h>
+
+#include "base/utf8.h"
+
+namespace vask::text {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendHex(std::string& out, char32_t v, int digits) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xF];
+}
+
+bool isPrintable(char32_t r) {
+  if (r < 0x80) return r >= 0x20 && r < 0x7F;
+  constexpr uint32_t kPrintable = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
+  return (U_GET_GC_MASK(static_cast<UChar32>(r)) & kPrintable) != 0;
+}
+
+}  // namespace
+
+void appendGoQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (size_t i = 0; i < s.size();) {
+    const utf8::Decoded d = utf8::decode(s, i);
+    const char32_t r = d.rune;
+    if (!d.valid) {
+      out += "\\x";
+      appendHex(out, static_cast<unsigned char>(s[i]), 2);
+    } else if (r == '"' || r == '\\') {
+      out += '\\';
+      out += static_cast<char>(r);
+    } else if (isPrintable(r)) {
+      out.append(s, i, d.size);
+    } else {
+      switch (r) {
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\v': out += "\\v"; break;
+        default:
+          if (r < 0x20 || r == 0x7F) {
+            out += "\\x";
+            appendHex(out, r, 2);
+          } else if (r < 0x10000) {
+            out += "\\u";
+            appendHex(out, r, 4);
+          } else {
+            out += "\\U";
+            appendHex(out, r, 8);
+          }
+      }
+    }
+    i += d.size;
+  }
+  out += '"';
+}
+
+std::string goQuote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  appendGoQuoted(out, s);
+  return out;
+}
+
+bool isUnicodeSpace(char32_t r) {
+  if (r < 0x80) return r == ' ' || (r >= '\t' && r <= '\r');
+  return u_isUWhiteSpace(static_cast<UChar32>(r));
+}
+
+std::string_view trimSpace(std::string_view s) {
+  size_t begin = 0, end = 0;
+  bool seen = false;
+  for (size_t i = 0; i < s.size();) {
+    const utf8::Decoded d = utf8::decode(s, i);
+    if (d.valid && isUnicodeSpace(d.rune)) {
+      i += d.size;
+      continue;
+    }
+    if (!seen) begin = i, seen = true;
+    i += d.size;
+    end = i;
+  }
+  return seen ? s.substr(begin, end - begin) : std::string_view();
+}
+
+char32_t simpleUpper(char32_t r) { return static_cast<char32_t>(u_toupper(static_cast<UChar32>(r))); }
+char32_t simpleLower(char32_t r) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(r))); }
+char32_t simpleTitle(char32_t r) { return static_cast<char32_t>(u_totitle(static_cast<UChar32>(r))); }
+bool isLetter(char32_t r) { return u_isalpha(static_cast<UChar32>(r)); }
+
+std::string toLower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const utf8::Decoded d = utf8::decode(s, i);
+    if (d.rune < 0x80) {
+      out += static_cast<char>(d.rune >= 'A' && d.rune <= 'Z' ? d.rune + 32 : d.rune);
+    } else if (!d.valid) {
+      out += s[i];
+    } else {
+      utf8::append(out, simpleLower(d.rune));
+    }
+    i += d.size;
+  }
+  return out;
+}
+
+}  // namespace vask::text

@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+namespace vask {
+std::string Version();
+std::string GetVersionString();
+}  // namespace vask
