@@ -1,0 +1,120 @@
+#include "base/fs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+
+namespace vask::fs {
+namespace {
+
+// Reads until EOF, retrying interrupted calls.
+int readAll(int fd, std::string& out) {
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      return 0;
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+}
+
+}  // namespace
+
+Error pathError(std::string_view op, std::string_view path, int errnum) {
+  std::string reason = std::strerror(errnum);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] + 32);
+  std::string message;
+  message.reserve(op.size() + path.size() + reason.size() + 3);
+  message.append(op).append(" ").append(path).append(": ").append(reason);
+  return Error(std::move(message));
+}
+
+Result<std::string> readFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(pathError("open", path, errno));
+  std::string content;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // One extra byte lets the final read see EOF without growing the buffer.
+    content.reserve(static_cast<size_t>(st.st_size) + 1);
+  }
+  if (content.capacity() > 0) {
+    // Read straight into the reserved buffer: no second copy of a large schema.
+    content.resize(content.capacity());
+    size_t used = 0;
+    for (;;) {
+      if (used == content.size()) content.resize(content.size() * 2);
+      const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
+      if (n > 0) {
+        used += static_cast<size_t>(n);
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        const int err = errno;
+        ::close(fd);
+        return fail(pathError("read", path, err));
+      }
+    }
+    content.resize(used);
+  } else if (const int err = readAll(fd, content); err != 0) {
+    ::close(fd);
+    return fail(pathError("read", path, err));
+  }
+  ::close(fd);
+  return content;
+}
+
+bool isMissing(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+Status makeDir(const std::string& path, mode_t perm) {
+  if (::mkdir(path.c_str(), perm) != 0) return fail(pathError("mkdir", path, errno));
+  return {};
+}
+
+Status mkdirAll(const std::string& path, mode_t perm) {
+  // Walk up from path to the first element that exists, then create the
+  // missing ones on the way back down. A loop, not recursion: a path can
+  // hold tens of thousands of elements.
+  std::vector<size_t> missing;  // lengths of the prefixes to create, deepest first
+  size_t len = path.size();
+  for (;;) {
+    const std::string prefix = path.substr(0, len);
+    struct stat st;
+    if (::stat(prefix.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) break;
+      return fail(pathError("mkdir", prefix, ENOTDIR));
+    }
+    missing.push_back(len);
+    size_t i = len;
+    while (i > 0 && path[i - 1] == '/') --i;
+    size_t j = i;
+    while (j > 0 && path[j - 1] != '/') --j;
+    if (j <= 1) break;
+    len = j - 1;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    const std::string prefix = path.substr(0, *it);
+    if (::mkdir(prefix.c_str(), perm) != 0) {
+      const int err = errno;
+      // Paths like "foo/." fail with EEXIST although the directory is there.
+      struct stat st;
+      if (::lstat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+      return fail(pathError("mkdir", prefix, err));
+    }
+  }
+  return {};
+}
+
+}  // namespace vask::fs

@@ -1,0 +1,193 @@
+#include "base/fs.h"
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace vask::fs {
+namespace {
+
+// Each test runs in a fresh directory of its own, as the working directory,
+// so that paths in messages are short and relative as users write them.
+class FsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vask-fs-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(::getcwd(oldCwd_, sizeof oldCwd_), oldCwd_);
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(::chdir(oldCwd_), 0);
+    std::string cmd = "chmod -R u+rwx '" + dir_ + "' && rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  static void put(const std::string& path, const std::string& content) { std::ofstream(path) << content; }
+  static std::string get(const std::string& path) {
+    std::stringstream ss;
+    ss << std::ifstream(path).rdbuf();
+    return ss.str();
+  }
+  static mode_t modeOf(const std::string& path) {
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mode & 07777;
+  }
+  static std::set<std::string> entries(const std::string& path) {
+    std::set<std::string> names;
+    DIR* d = ::opendir(path.c_str());
+    while (dirent* e = ::readdir(d)) {
+      if (std::string n = e->d_name; n != "." && n != "..") names.insert(n);
+    }
+    ::closedir(d);
+    return names;
+  }
+  static bool isRoot() { return ::geteuid() == 0; }
+
+  std::string dir_;
+  char oldCwd_[4096];
+};
+
+TEST_F(FsTest, ReadFileReportsLikeGo) {
+  put("schema.sql", "CREATE TABLE x");
+  EXPECT_EQ(readFile("schema.sql").value(), "CREATE TABLE x");
+  put("empty.sql", "");
+  EXPECT_EQ(readFile("empty.sql").value(), "");
+  EXPECT_EQ(readFile("missing.sql").error().message(), "open missing.sql: no such file or directory");
+  ASSERT_EQ(::mkdir("dir.sql", 0755), 0);
+  EXPECT_EQ(readFile("dir.sql").error().message(), "read dir.sql: is a directory");
+  EXPECT_EQ(readFile("schema.sql/x").error().message(), "open schema.sql/x: not a directory");
+}
+
+TEST_F(FsTest, IsMissingOnlyForNonexistentPaths) {
+  put("file", "");
+  EXPECT_TRUE(isMissing("nothing"));
+  EXPECT_FALSE(isMissing("file"));
+  EXPECT_FALSE(isMissing("."));
+  EXPECT_FALSE(isMissing("file/below"));  // ENOTDIR is another answer
+}
+
+TEST_F(FsTest, MkdirAllCreatesElementsAsWritten) {
+  ASSERT_TRUE(mkdirAll("a/../b/db/", 0755));
+  EXPECT_EQ(entries("."), (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(entries("b"), (std::set<std::string>{"db"}));
+  EXPECT_TRUE(mkdirAll("b/db", 0755));  // existing: no error
+  EXPECT_TRUE(mkdirAll("c/.", 0755));
+  EXPECT_EQ(modeOf("b/db") & 0700, 0700u);
+
+  put("file", "x");
+  EXPECT_EQ(mkdirAll("file", 0755).error().message(), "mkdir file: not a directory");
+  EXPECT_EQ(mkdirAll("file/sub/db", 0755).error().message(), "mkdir file: not a directory");
+  if (!isRoot()) {
+    ASSERT_EQ(::mkdir("locked", 0555), 0);
+    EXPECT_EQ(mkdirAll("locked/out/db", 0755).error().message(), "mkdir locked/out: permission denied");
+  }
+}
+
+TEST_F(FsTest, MkdirAllHandlesVeryDeepPaths) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "d/";
+  // Far beyond PATH_MAX: the creation fails at some depth, but must not crash.
+  EXPECT_FALSE(mkdirAll(deep, 0755));
+}
+
+TEST_F(FsTest, WriteFileCreatesAndReplacesWhole) {
+  ::umask(022);
+  ASSERT_TRUE(writeFile("new.go", "package a\n"));
+  EXPECT_EQ(get("new.go"), "package a\n");
+  EXPECT_EQ(modeOf("new.go"), 0644u);
+
+  ::umask(077);
+  ASSERT_TRUE(writeFile("private.go", "x"));
+  EXPECT_EQ(modeOf("private.go"), 0600u);
+  ::umask(022);
+
+  put("old.go", "a much longer earlier content");
+  ASSERT_EQ(::chmod("old.go", 0640), 0);
+  ASSERT_TRUE(writeFile("old.go", "short"));
+  EXPECT_EQ(get("old.go"), "short");
+  EXPECT_EQ(modeOf("old.go"), 0640u);
+  EXPECT_EQ(entries("."), (std::set<std::string>{"new.go", "private.go", "old.go"}));
+}
+
+TEST_F(FsTest, WriteFileWritesThroughSymbolicLinks) {
+  ASSERT_EQ(::mkdir("real", 0755), 0);
+  put("real/target.go", "old");
+  ASSERT_EQ(::mkdir("out", 0755), 0);
+  ASSERT_EQ(::symlink("../real/target.go", "out/link.go"), 0);
+  ASSERT_EQ(::symlink("link.go", "out/chain.go"), 0);
+  ASSERT_TRUE(writeFile("out/chain.go", "new"));
+  EXPECT_EQ(get("real/target.go"), "new");
+  struct stat st;
+  ASSERT_EQ(::lstat("out/link.go", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(entries("out"), (std::set<std::string>{"link.go", "chain.go"}));
+  EXPECT_EQ(entries("real"), (std::set<std::string>{"target.go"}));
+
+  ASSERT_EQ(::symlink("dangling-target.go", "out/dangling.go"), 0);
+  ASSERT_TRUE(writeFile("out/dangling.go", "created"));
+  EXPECT_EQ(get("out/dangling-target.go"), "created");
+
+  ASSERT_EQ(::symlink("loop.go", "out/loop.go"), 0);
+  EXPECT_EQ(writeFile("out/loop.go", "x").error().message(), "open out/loop.go: too many levels of symbolic links");
+}
+
+TEST_F(FsTest, WriteFileFailuresNameTheTargetAndLeaveNothing) {
+  EXPECT_EQ(writeFile("nodir/x.go", "x").error().message(), "open nodir/x.go: no such file or directory");
+  put("plain", "");
+  EXPECT_EQ(writeFile("plain/x.go", "x").error().message(), "open plain/x.go: not a directory");
+  ASSERT_EQ(::mkdir("schema.go", 0755), 0);
+  EXPECT_EQ(writeFile("schema.go", "x").error().message(), "open schema.go: is a directory");
+  EXPECT_EQ(entries("."), (std::set<std::string>{"plain", "schema.go"}));
+
+  if (isRoot()) GTEST_SKIP() << "permission checks do not apply to root";
+  put("readonly.go", "earlier");
+  ASSERT_EQ(::chmod("readonly.go", 0444), 0);
+  EXPECT_EQ(writeFile("readonly.go", "x").error().message(), "open readonly.go: permission denied");
+  EXPECT_EQ(get("readonly.go"), "earlier");
+
+  ASSERT_EQ(::mkdir("locked", 0755), 0);
+  put("locked/schema.go", "earlier");
+  ASSERT_EQ(::chmod("locked", 0555), 0);
+  EXPECT_EQ(writeFile("locked/schema.go", "x").error().message(), "open locked/schema.go: permission denied");
+  EXPECT_EQ(get("locked/schema.go"), "earlier");
+  EXPECT_EQ(entries("locked"), (std::set<std::string>{"schema.go"}));
+}
+
+TEST_F(FsTest, WriteFileThatFailsMidwayKeepsTheEarlierFile) {
+  put("schema.go", "earlier content");
+  // A file-size limit makes the write fail partway, for root too.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rlimit lim {4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    Status s = writeFile("schema.go", "new content that is longer than the limit");
+    const bool ok = !s && s.error().message() == "write schema.go: file too large";
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(get("schema.go"), "earlier content");
+  EXPECT_EQ(entries("."), (std::set<std::string>{"schema.go"}));
+}
+
+TEST(PathError, LowerCasesTheReason) {
+  EXPECT_EQ(pathError("open", "db/schema.go", EACCES).message(), "open db/schema.go: permission denied");
+  EXPECT_EQ(pathError("mkdir", "out", ENOSPC).message(), "mkdir out: no space left on device");
+}
+
+}  // namespace
+}  // namespace vask::fs
