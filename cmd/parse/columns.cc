@@ -1,0 +1,122 @@
+// Splitting a column list into definitions and keeping the column ones.
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <string>
+
+#include <re2/re2.h>
+
+#include "base/text.h"
+#include "base/utf8.h"
+#include "cmd/parse/invalid_bytes.h"
+#include "cmd/parse/parse_internal.h"
+
+namespace vask {
+namespace {
+
+constexpr std::string_view kColumnPattern = R"re(^`?(\w+)`?\s+(.+)$)re";
+
+// Definitions that start like this are keys, indexes and constraints. The
+// test is a plain prefix test on the upper-cased piece.
+constexpr std::string_view kSkipPrefixes[] = {
+    "PRIMARY KEY", "UNIQUE KEY", "FOREIGN KEY", "KEY", "INDEX", "CONSTRAINT",
+};
+constexpr size_t kLongestSkipPrefix = [] {
+  size_t longest = 0;
+  for (std::string_view prefix : kSkipPrefixes) longest = std::max(longest, prefix.size());
+  return longest;
+}();
+
+// U+FFFD, which every invalid byte of a column list becomes.
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+const RE2& columnRegex() {
+  static const RE2 re = [] {
+    RE2::Options options;
+    options.set_log_errors(false);
+    return RE2(re2::StringPiece(kColumnPattern.data(), kColumnPattern.size()), options);
+  }();
+  assert(re.ok());
+  return re;
+}
+
+std::string_view view(const re2::StringPiece& p) { return std::string_view(p.data(), p.size()); }
+
+// Keeps one trimmed piece when it is a column definition.
+void keepColumn(std::string_view piece, std::vector<Column>& columns) {
+  if (hasSkipPrefix(piece)) return;
+  re2::StringPiece groups[3];
+  if (!columnRegex().Match(re2::StringPiece(piece.data(), piece.size()), 0, piece.size(), RE2::UNANCHORED,
+                           groups, 3)) {
+    return;
+  }
+  columns.push_back(Column{std::string(view(groups[1])), std::string(text::trimSpace(view(groups[2])))});
+}
+
+}  // namespace
+
+// Whether the piece, upper-cased character by character with the simple
+// mapping, begins with a skip prefix. Only as many characters are mapped as
+// it takes to cover the longest prefix; mapping more could not change the
+// answer. Non-ASCII characters matter too: U+0131 becomes I, U+017F S.
+bool hasSkipPrefix(std::string_view piece) {
+  std::string upper;
+  for (size_t i = 0; i < piece.size() && upper.size() < kLongestSkipPrefix;) {
+    const auto b = static_cast<unsigned char>(piece[i]);
+    if (b < 0x80) {
+      upper += static_cast<char>(b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b);
+      ++i;
+      continue;
+    }
+    const utf8::Decoded d = utf8::decode(piece, i);
+    utf8::append(upper, text::simpleUpper(d.rune));
+    i += d.size;
+  }
+  for (std::string_view prefix : kSkipPrefixes) {
+    if (std::string_view(upper).starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// The walk goes byte by byte: once invalid bytes are replaced by U+FFFD the
+// list is valid UTF-8, and then the five characters that steer the split,
+// all ASCII, can never be part of a longer sequence. Each piece is thus a
+// slice of the list and is handled as soon as its comma is reached.
+std::vector<Column> parseColumns(std::string_view columnList) {
+  std::string repaired;
+  if (firstInvalidByte(columnList) != std::string_view::npos) {
+    repaired = replaceInvalidBytes(columnList, kReplacementUtf8);
+    columnList = repaired;
+  }
+
+  std::vector<Column> columns;
+  int64_t parenthesesCount = 0;  // not clamped: a stray ")" makes it negative
+  bool inQuote = false;          // one flag for both quote characters
+  size_t pieceBegin = 0;
+  for (size_t i = 0; i < columnList.size(); ++i) {
+    switch (columnList[i]) {
+      case '(':
+        ++parenthesesCount;
+        break;
+      case ')':
+        --parenthesesCount;
+        break;
+      case '\'':
+      case '"':
+        inQuote = !inQuote;
+        break;
+      case ',':
+        if (parenthesesCount == 0 && !inQuote) {
+          keepColumn(text::trimSpace(columnList.substr(pieceBegin, i - pieceBegin)), columns);
+          pieceBegin = i + 1;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (pieceBegin < columnList.size()) keepColumn(text::trimSpace(columnList.substr(pieceBegin)), columns);
+  return columns;
+}
+
+}  // namespace vask
