@@ -1,0 +1,156 @@
+#include "tests/e2e/run_vask.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace vask::e2e {
+namespace {
+
+constexpr auto kKillAfter = std::chrono::minutes(2);
+
+[[noreturn]] void die(const char* what) {
+  // A broken harness must not look like a vask failure.
+  const char* reason = std::strerror(errno);
+  (void)!::write(STDERR_FILENO, what, std::strlen(what));
+  (void)!::write(STDERR_FILENO, ": ", 2);
+  (void)!::write(STDERR_FILENO, reason, std::strlen(reason));
+  (void)!::write(STDERR_FILENO, "\n", 1);
+  std::abort();
+}
+
+// The parent's side of one standard stream of the child.
+struct StreamEnd {
+  int childFd = -1;  // to dup2 onto the child's descriptor; -1 closes it
+  int readFd = -1;   // the parent reads captured output here
+};
+
+StreamEnd prepare(Stream mode) {
+  StreamEnd end;
+  switch (mode) {
+    case Stream::Capture: {
+      int fds[2];
+      if (::pipe2(fds, O_CLOEXEC) != 0) die("pipe2");
+      end.readFd = fds[0];
+      end.childFd = fds[1];
+      break;
+    }
+    case Stream::Closed:
+      break;
+    case Stream::DevFull:
+      end.childFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      if (end.childFd < 0) die("open /dev/full");
+      break;
+    case Stream::BrokenPipe: {
+      // Closing the read end before the fork leaves no reader anywhere, so
+      // the child's first write fails however fast it comes.
+      int fds[2];
+      if (::pipe2(fds, O_CLOEXEC) != 0) die("pipe2");
+      ::close(fds[0]);
+      end.childFd = fds[1];
+      break;
+    }
+  }
+  return end;
+}
+
+// Runs in the child between fork and exec: async-signal-safe calls only.
+[[noreturn]] void execChild(const Invocation& inv, const StreamEnd& out, const StreamEnd& err,
+                            char* const* argv) {
+  const int devNull = ::open("/dev/null", O_RDONLY);
+  if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0) ::_exit(126);
+  const StreamEnd* ends[] = {nullptr, &out, &err};
+  for (int fd = 1; fd <= 2; ++fd) {
+    if (ends[fd]->childFd < 0) {
+      ::close(fd);
+    } else if (::dup2(ends[fd]->childFd, fd) < 0) {
+      ::_exit(126);
+    }
+  }
+  if (!inv.workDir.empty() && ::chdir(inv.workDir.c_str()) != 0) ::_exit(126);
+  ::execv(vaskBinary(), argv);
+  ::_exit(127);
+}
+
+// Reads both captured streams until they end or the deadline passes, and
+// closes them; returns false on the deadline.
+bool drain(int outFd, int errFd, std::string& out, std::string& err) {
+  const auto deadline = std::chrono::steady_clock::now() + kKillAfter;
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err};
+  char buf[65536];
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      for (const pollfd& p : fds) {
+        if (p.fd >= 0) ::close(p.fd);
+      }
+      return false;
+    }
+    const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) die("poll");
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;  // poll ignores negative descriptors
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* vaskBinary() { return VASK_BINARY; }
+
+RunResult runVask(const Invocation& inv) {
+  std::vector<std::string> argvStrings;
+  argvStrings.push_back(inv.argv0);
+  argvStrings.insert(argvStrings.end(), inv.args.begin(), inv.args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argvStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const StreamEnd out = prepare(inv.out);
+  const StreamEnd err = prepare(inv.err);
+  const pid_t pid = ::fork();
+  if (pid < 0) die("fork");
+  if (pid == 0) execChild(inv, out, err, argv.data());
+
+  for (const StreamEnd* end : {&out, &err}) {
+    if (end->childFd >= 0) ::close(end->childFd);
+  }
+  RunResult result;
+  const bool finished = drain(out.readFd, err.readFd, result.out, result.err);
+  if (!finished) ::kill(pid, SIGKILL);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) die("waitpid");
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+RunResult runVask(std::vector<std::string> args, std::string workDir) {
+  Invocation inv;
+  inv.args = std::move(args);
+  inv.workDir = std::move(workDir);
+  return runVask(inv);
+}
+
+}  // namespace vask::e2e

@@ -1,0 +1,42 @@
+// Runs the real vask binary as a child process, the way a shell or
+// go generate would, and captures what it writes and how it ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vask::e2e {
+
+// Where a standard stream of the child goes.
+enum class Stream {
+  Capture,     // a pipe read into RunResult
+  Closed,      // the descriptor is closed when vask starts
+  DevFull,     // /dev/full: every write fails with ENOSPC
+  BrokenPipe,  // a pipe whose read end is already closed: writes fail with EPIPE
+};
+
+struct Invocation {
+  std::vector<std::string> args;  // after argv[0]
+  std::string argv0 = "vask";     // the program name as invoked
+  std::string workDir;            // empty: the test's own working directory
+  Stream out = Stream::Capture;
+  Stream err = Stream::Capture;
+};
+
+struct RunResult {
+  int status = -1;  // the exit status, or -1 when the child did not exit
+  int signal = 0;   // the signal that ended the child, or 0
+  std::string out;  // standard output, when captured
+  std::string err;  // standard error, when captured
+};
+
+// Runs vask with standard input from /dev/null and the environment of the
+// test. A child that runs for more than two minutes is killed (signal set),
+// so that a hang fails the test instead of stalling the suite.
+RunResult runVask(const Invocation& invocation);
+RunResult runVask(std::vector<std::string> args, std::string workDir = "");
+
+// The absolute path of the binary under test.
+const char* vaskBinary();
+
+}  // namespace vask::e2e

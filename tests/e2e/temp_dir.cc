@@ -1,0 +1,50 @@
+#include "tests/e2e/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vask::e2e {
+
+TempDir::TempDir() {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) base = "/tmp";
+  std::string pattern = (base / "vask-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data())) {
+    path_ = pattern;
+  } else {
+    ADD_FAILURE() << "cannot create a temporary directory from " << pattern;
+  }
+}
+
+TempDir::~TempDir() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::join(std::string_view relative) const {
+  return (std::filesystem::path(path_) / relative).string();
+}
+
+void TempDir::writeFile(std::string_view relative, std::string_view content) const {
+  const std::filesystem::path file = join(relative);
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+  stream.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!stream.flush()) ADD_FAILURE() << "cannot write " << file;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::ostringstream content;
+  content << stream.rdbuf();
+  return content.str();
+}
+
+}  // namespace vask::e2e
