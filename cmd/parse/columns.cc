@@ -1,20 +1,17 @@
 // Splitting a column list into definitions and keeping the column ones.
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
+#include <optional>
 #include <string>
-
-#include <re2/re2.h>
 
 #include "base/text.h"
 #include "base/utf8.h"
+#include "cmd/parse/column_pattern.h"
 #include "cmd/parse/invalid_bytes.h"
 #include "cmd/parse/parse_internal.h"
 
 namespace vask {
 namespace {
-
-constexpr std::string_view kColumnPattern = R"re(^`?(\w+)`?\s+(.+)$)re";
 
 // Definitions that start like this are keys, indexes and constraints. The
 // test is a plain prefix test on the upper-cased piece.
@@ -30,27 +27,12 @@ constexpr size_t kLongestSkipPrefix = [] {
 // U+FFFD, which every invalid byte of a column list becomes.
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
-const RE2& columnRegex() {
-  static const RE2 re = [] {
-    RE2::Options options;
-    options.set_log_errors(false);
-    return RE2(re2::StringPiece(kColumnPattern.data(), kColumnPattern.size()), options);
-  }();
-  assert(re.ok());
-  return re;
-}
-
-std::string_view view(const re2::StringPiece& p) { return std::string_view(p.data(), p.size()); }
-
 // Keeps one trimmed piece when it is a column definition.
 void keepColumn(std::string_view piece, std::vector<Column>& columns) {
   if (hasSkipPrefix(piece)) return;
-  re2::StringPiece groups[3];
-  if (!columnRegex().Match(re2::StringPiece(piece.data(), piece.size()), 0, piece.size(), RE2::UNANCHORED,
-                           groups, 3)) {
-    return;
-  }
-  columns.push_back(Column{std::string(view(groups[1])), std::string(text::trimSpace(view(groups[2])))});
+  const std::optional<ColumnMatch> match = matchColumn(piece);
+  if (!match) return;
+  columns.push_back(Column{std::string(match->name), std::string(trimWhiteSpace(match->type))});
 }
 
 }  // namespace
@@ -60,6 +42,17 @@ void keepColumn(std::string_view piece, std::vector<Column>& columns) {
 // it takes to cover the longest prefix; mapping more could not change the
 // answer. Non-ASCII characters matter too: U+0131 becomes I, U+017F S.
 bool hasSkipPrefix(std::string_view piece) {
+  // Most pieces are told apart by their first byte, since an ASCII byte is
+  // its own upper-case character.
+  if (piece.empty()) return false;
+  const auto first = static_cast<unsigned char>(piece[0]);
+  if (first < 0x80) {
+    const char upper = static_cast<char>(first >= 'a' && first <= 'z' ? first - ('a' - 'A') : first);
+    bool possible = false;
+    for (std::string_view prefix : kSkipPrefixes) possible = possible || prefix[0] == upper;
+    if (!possible) return false;
+  }
+
   std::string upper;
   for (size_t i = 0; i < piece.size() && upper.size() < kLongestSkipPrefix;) {
     const auto b = static_cast<unsigned char>(piece[i]);
@@ -107,7 +100,7 @@ std::vector<Column> parseColumns(std::string_view columnList) {
         break;
       case ',':
         if (parenthesesCount == 0 && !inQuote) {
-          keepColumn(text::trimSpace(columnList.substr(pieceBegin, i - pieceBegin)), columns);
+          keepColumn(trimWhiteSpace(columnList.substr(pieceBegin, i - pieceBegin)), columns);
           pieceBegin = i + 1;
         }
         break;
@@ -115,7 +108,7 @@ std::vector<Column> parseColumns(std::string_view columnList) {
         break;
     }
   }
-  if (pieceBegin < columnList.size()) keepColumn(text::trimSpace(columnList.substr(pieceBegin)), columns);
+  if (pieceBegin < columnList.size()) keepColumn(trimWhiteSpace(columnList.substr(pieceBegin)), columns);
   return columns;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include <re2/re2.h>
@@ -61,6 +62,12 @@ const RE2& tailRegex() {
   return re;
 }
 
+// A byte range of the statement.
+struct Span {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
 // What the patterns are run on: the statement itself when it is valid UTF-8,
 // otherwise a copy of equal length in which each invalid byte is the
 // stand-in. Offsets are the same in both, so groups are cut from the
@@ -87,6 +94,8 @@ class MatchText {
     return statement_.substr(offsetOf(group), group.size());
   }
   std::string_view cut(size_t begin, size_t end) const { return statement_.substr(begin, end - begin); }
+  std::string_view cut(const std::optional<Span>& span) const { return span ? cut(span->begin, span->end) : ""; }
+  std::string_view text() const { return text_; }
 
  private:
   std::string_view statement_;
@@ -94,11 +103,51 @@ class MatchText {
   std::string copy_;
 };
 
+bool isPatternSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool isAsciiWord(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Length of the word character of the caseless pattern that ends right
+// before s[end] and not before s[begin], or 0. Besides the ASCII ones these
+// are U+017F and U+212A, which fold into s and k. In valid UTF-8 their last
+// bytes can end no other character.
+size_t wordCharEndingAt(std::string_view s, size_t begin, size_t end) {
+  const size_t room = end - begin;
+  if (room >= 1 && isAsciiWord(s[end - 1])) return 1;
+  if (room >= 2 && s.substr(end - 2, 2) == "\xC5\xBF") return 2;
+  if (room >= 3 && s.substr(end - 3, 3) == "\xE2\x84\xAA") return 3;
+  return 0;
+}
+
+// Steps back over a run of word characters that ends at `end`.
+size_t wordRunBegin(std::string_view s, size_t begin, size_t end) {
+  while (size_t n = wordCharEndingAt(s, begin, end)) end -= n;
+  return end;
+}
+
+// Groups 1 and 2 of a head that RE2 matched at [begin, end), read backwards
+// from its "(": optional white space, an optional backtick, the name, an
+// optional backtick, and a qualifier exactly when a dot comes next. Since the
+// head has one parse only, this is the parse RE2 would report.
+void headGroups(std::string_view s, size_t begin, size_t end, std::optional<Span>& schema, Span& table) {
+  size_t p = end - 1;
+  while (p > begin && isPatternSpace(s[p - 1])) --p;
+  if (p > begin && s[p - 1] == '`') --p;
+  table.end = p;
+  p = table.begin = wordRunBegin(s, begin, p);
+  if (p > begin && s[p - 1] == '`') --p;
+  if (p == begin || s[p - 1] != '.') return;
+  --p;
+  if (p > begin && s[p - 1] == '`') --p;
+  schema = Span{wordRunBegin(s, begin, p), p};
+}
+
 }  // namespace
 
 // RE2 finds the bounds of a match with its DFA, but extracts groups with a
-// slower engine that walks the whole match, and here the match is the whole
-// column list. So the groups are found in two short steps instead, each with
+// slower engine that walks the whole match (here the whole column list) and
+// costs much even on a short one. So the groups are found in two short steps instead, each with
 // the same leftmost-first result as the whole pattern:
 //
 // 1. The head. At any start it has at most one way to match, since every
@@ -109,18 +158,24 @@ class MatchText {
 //    starts earlier also ends no later. The earliest head is therefore where
 //    the whole pattern matches if it matches at all: whatever tail follows a
 //    later head also follows the earliest one through the lazy list.
+//    RE2 finds the head's bounds with its DFA; the two names in it are then
+//    read off by a scan.
 // 2. The tail. The lazy list takes the fewest characters after which the
 //    tail matches, so the list ends where the earliest tail match from the
 //    head's end starts. Only that start is needed, which RE2 finds with its
 //    DFA alone.
 std::optional<TableMatch> matchTable(std::string_view statement) {
   const MatchText text(statement);
-  re2::StringPiece head[3];
-  if (!headRegex().Match(text.piece(), 0, text.size(), RE2::UNANCHORED, head, 3)) return std::nullopt;
-  const size_t listBegin = text.offsetOf(head[0]) + head[0].size();
+  re2::StringPiece head;
+  if (!headRegex().Match(text.piece(), 0, text.size(), RE2::UNANCHORED, &head, 1)) return std::nullopt;
+  const size_t headBegin = text.offsetOf(head);
+  const size_t listBegin = headBegin + head.size();
   re2::StringPiece tail;
   if (!tailRegex().Match(text.piece(), listBegin, text.size(), RE2::UNANCHORED, &tail, 1)) return std::nullopt;
-  return TableMatch{text.cut(head[1]), text.cut(head[2]), text.cut(listBegin, text.offsetOf(tail))};
+  std::optional<Span> schema;
+  Span table;
+  headGroups(text.text(), headBegin, listBegin, schema, table);
+  return TableMatch{text.cut(schema), text.cut(table.begin, table.end), text.cut(listBegin, text.offsetOf(tail))};
 }
 
 std::optional<TableMatch> matchTableWithWholePattern(std::string_view statement) {
