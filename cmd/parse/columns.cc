@@ -27,6 +27,8 @@ constexpr size_t kLongestSkipPrefix = [] {
 // U+FFFD, which every invalid byte of a column list becomes.
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
+char asciiUpper(unsigned char b) { return static_cast<char>(b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b); }
+
 // Keeps one trimmed piece when it is a column definition.
 void keepColumn(std::string_view piece, std::vector<Column>& columns) {
   if (hasSkipPrefix(piece)) return;
@@ -47,9 +49,8 @@ bool hasSkipPrefix(std::string_view piece) {
   if (piece.empty()) return false;
   const auto first = static_cast<unsigned char>(piece[0]);
   if (first < 0x80) {
-    const char upper = static_cast<char>(first >= 'a' && first <= 'z' ? first - ('a' - 'A') : first);
     bool possible = false;
-    for (std::string_view prefix : kSkipPrefixes) possible = possible || prefix[0] == upper;
+    for (std::string_view prefix : kSkipPrefixes) possible = possible || prefix[0] == asciiUpper(first);
     if (!possible) return false;
   }
 
@@ -57,7 +58,7 @@ bool hasSkipPrefix(std::string_view piece) {
   for (size_t i = 0; i < piece.size() && upper.size() < kLongestSkipPrefix;) {
     const auto b = static_cast<unsigned char>(piece[i]);
     if (b < 0x80) {
-      upper += static_cast<char>(b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b);
+      upper += asciiUpper(b);
       ++i;
       continue;
     }

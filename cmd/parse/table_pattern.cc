@@ -147,23 +147,23 @@ void headGroups(std::string_view s, size_t begin, size_t end, std::optional<Span
 
 // RE2 finds the bounds of a match with its DFA, but extracts groups with a
 // slower engine that walks the whole match (here the whole column list) and
-// costs much even on a short one. So the groups are found in two short steps instead, each with
-// the same leftmost-first result as the whole pattern:
+// costs much even on a short text. So the groups are found in two steps
+// instead, each with the same leftmost-first result as the whole pattern:
 //
 // 1. The head. At any start it has at most one way to match, since every
 //    repetition and option in it is followed by something it cannot take
 //    (white space by a letter, a word by a backtick, dot, blank or
 //    parenthesis, IF NOT EXISTS by a name that would then need a parenthesis
-//    where NOT stands). And its only "(" is its last character, so a head that
-//    starts earlier also ends no later. The earliest head is therefore where
-//    the whole pattern matches if it matches at all: whatever tail follows a
-//    later head also follows the earliest one through the lazy list.
-//    RE2 finds the head's bounds with its DFA; the two names in it are then
-//    read off by a scan.
+//    where NOT stands). And its only "(" is its last character, so a head
+//    that starts earlier also ends no later. The earliest head is therefore
+//    where the whole pattern matches if it matches at all: whatever tail
+//    follows a later head also follows the earliest one through the lazy
+//    list. RE2 gives the head's bounds; the names in it are read off by
+//    headGroups, since the character before each name is a backtick, a dot
+//    or white space, never a word character.
 // 2. The tail. The lazy list takes the fewest characters after which the
 //    tail matches, so the list ends where the earliest tail match from the
-//    head's end starts. Only that start is needed, which RE2 finds with its
-//    DFA alone.
+//    head's end starts. RE2 gives that start with its DFA alone.
 std::optional<TableMatch> matchTable(std::string_view statement) {
   const MatchText text(statement);
   re2::StringPiece head;
