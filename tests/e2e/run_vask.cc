@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,7 +64,7 @@ StreamEnd prepare(Stream mode) {
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
 [[noreturn]] void execChild(const Invocation& inv, const StreamEnd& out, const StreamEnd& err,
-                            char* const* argv) {
+                            char* const* argv, char* const* envp) {
   const int devNull = ::open("/dev/null", O_RDONLY);
   if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0) ::_exit(126);
   const StreamEnd* ends[] = {nullptr, &out, &err};
@@ -75,7 +76,11 @@ StreamEnd prepare(Stream mode) {
     }
   }
   if (!inv.workDir.empty() && ::chdir(inv.workDir.c_str()) != 0) ::_exit(126);
-  ::execv(vaskBinary(), argv);
+  if (inv.fileSizeLimit > 0) {
+    const struct rlimit lim {static_cast<rlim_t>(inv.fileSizeLimit), static_cast<rlim_t>(inv.fileSizeLimit)};
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
+  }
+  ::execve(vaskBinary(), argv, envp);
   ::_exit(127);
 }
 
@@ -123,12 +128,18 @@ RunResult runVask(const Invocation& inv) {
   std::vector<char*> argv;
   for (std::string& s : argvStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+  envStrings.insert(envStrings.end(), inv.env.begin(), inv.env.end());
+  std::vector<char*> envp;
+  for (std::string& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
 
   const StreamEnd out = prepare(inv.out);
   const StreamEnd err = prepare(inv.err);
   const pid_t pid = ::fork();
   if (pid < 0) die("fork");
-  if (pid == 0) execChild(inv, out, err, argv.data());
+  if (pid == 0) execChild(inv, out, err, argv.data(), envp.data());
 
   for (const StreamEnd* end : {&out, &err}) {
     if (end->childFd >= 0) ::close(end->childFd);

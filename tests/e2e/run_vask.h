@@ -21,6 +21,8 @@ struct Invocation {
   std::string workDir;            // empty: the test's own working directory
   Stream out = Stream::Capture;
   Stream err = Stream::Capture;
+  std::vector<std::string> env;  // "NAME=value" entries added to the test's environment
+  long fileSizeLimit = 0;        // RLIMIT_FSIZE of the child in bytes; 0 leaves it unlimited
 };
 
 struct RunResult {

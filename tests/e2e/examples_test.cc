@@ -1,0 +1,43 @@
+// The generated trees committed under examples/ are what vask writes today:
+// each example is regenerated into a scratch directory and compared file by
+// file, the header lines' times aside.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/output_tree.h"
+#include "tests/e2e/run_vask.h"
+#include "tests/e2e/temp_dir.h"
+
+namespace vask::e2e {
+namespace {
+
+namespace fsys = std::filesystem;
+
+TEST(Examples, CommittedTreesMatchARegeneration) {
+  const fsys::path examples = fsys::path(VASK_SOURCE_DIR) / "examples";
+  size_t checked = 0;
+  for (const auto& example : fsys::directory_iterator(examples)) {
+    if (!fsys::exists(example.path() / "schema.sql")) continue;
+    SCOPED_TRACE(example.path().string() + " (run scripts/regenerate-examples after a deliberate change)");
+    ++checked;
+    TempDir dir;
+    fsys::copy_file(example.path() / "schema.sql", dir.join("schema.sql"));
+    const RunResult r = runVask({"-o", "./db", "./schema.sql"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::string committed = (example.path() / "db").string();
+    ASSERT_EQ(listTree(dir.join("db")), listTree(committed));
+    for (const auto& entry : fsys::recursive_directory_iterator(committed)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string relative = fsys::relative(entry.path(), committed).string();
+      EXPECT_EQ(withoutTimestamps(readFile(dir.join("db/" + relative))),
+                withoutTimestamps(readFile(entry.path().string())))
+          << relative;
+    }
+  }
+  EXPECT_GE(checked, 2u);
+}
+
+}  // namespace
+}  // namespace vask::e2e
