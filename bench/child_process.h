@@ -1,0 +1,22 @@
+// Running one command as a child process and measuring it from outside, as
+// a user's shell would: wall time from spawn to exit, and the child's peak
+// resident memory as the kernel counts it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vask::bench {
+
+struct ChildRun {
+  bool ok = false;         // exited with status 0
+  double seconds = 0;      // wall time, spawn to reaped exit
+  double peakRssMiB = 0;   // ru_maxrss of the child
+  std::string failure;     // why not ok, for the report
+};
+
+// Runs argv[0] (a path, not searched on PATH) with argv, standard streams
+// inherited, and waits for it.
+ChildRun runChild(const std::vector<std::string>& argv);
+
+}  // namespace vask::bench

@@ -1,0 +1,42 @@
+// Whole runs of the vask binary against the I/O floor: copying, with cp -r,
+// the very tree that vask wrote. Both are child processes timed the same
+// way, each into a fresh directory on the same file system.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vask::bench {
+
+struct WholeRunSetup {
+  std::string vaskPath;
+  std::string cpPath = "/bin/cp";
+  std::string workDir;  // schemas and output trees go below it
+  int reps = 5;         // timed runs, after one warm-up
+};
+
+struct WholeRunCase {
+  std::string label;
+  std::string schemaPath;
+  size_t schemaBytes = 0;
+  size_t tables = 0;
+};
+
+struct WholeRunFigures {
+  bool ok = false;
+  std::string failure;
+  double vaskSeconds = 0;   // median
+  double floorSeconds = 0;  // median of cp -r
+  double peakRssMiB = 0;    // highest of the timed vask runs
+};
+
+// Runs vask and then cp -r of its output once as a warm-up and reps times
+// timed, alternating so that drift in the machine's state hits both alike.
+// The dirty pages of the previous step are written back (sync) before each
+// timed command, so that neither pays for the other's writes.
+WholeRunFigures measureWholeRun(const WholeRunSetup& setup, const WholeRunCase& c);
+
+double median(std::vector<double> values);
+
+}  // namespace vask::bench
