@@ -1,0 +1,386 @@
+#include "goformat/parser.h"
+
+#include <string>
+
+#include "goformat/string_literal.h"
+
+namespace vask::goformat {
+namespace {
+
+bool isBuildConstraint(std::string_view text) {
+  if (text.starts_with("//go:build")) return true;
+  if (!text.starts_with("//")) return false;
+  text.remove_prefix(2);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text.starts_with("+build");
+}
+
+}  // namespace
+
+Parser::Parser(std::string_view src, Arena& arena, ErrorList& errors)
+    : arena_(arena), errors_(errors), scanner_(src, errors, arena) {
+  placeholder_ = arena_.make<Ident>(Pos{}, "_");
+}
+
+// ---- Tokens and comments ----------------------------------------------------
+
+void Parser::next0() {
+  if (failed_) {
+    tok_ = Token{TokenKind::Eof, tok_.pos, {}};
+    return;
+  }
+  tok_ = scanner_.scan();
+}
+
+// Advances to the next token that is not a comment, grouping the comments on
+// the way. A group on the line of the previous token that the line ends with
+// is that token's line comment; a group that ends on the line just above the
+// next token is the next token's lead comment.
+void Parser::next() {
+  leadComment_ = nullptr;
+  lineComment_ = nullptr;
+  const Pos prev = tok_.pos;
+  next0();
+  if (tok_.kind != TokenKind::Comment) return;
+  CommentGroup* comment = nullptr;
+  int32_t endLine = 0;
+  if (tok_.pos.line == prev.line) {
+    comment = consumeCommentGroup(0, endLine);
+    if (tok_.pos.line != endLine || tok_.kind == TokenKind::Eof) lineComment_ = comment;
+  }
+  endLine = -1;
+  while (tok_.kind == TokenKind::Comment) comment = consumeCommentGroup(1, endLine);
+  if (endLine + 1 == tok_.pos.line) leadComment_ = comment;
+}
+
+CommentGroup* Parser::consumeCommentGroup(int maxGap, int32_t& endLine) {
+  commentList_.clear();
+  endLine = tok_.pos.line;
+  while (tok_.kind == TokenKind::Comment && tok_.pos.line <= endLine + maxGap) {
+    commentList_.push_back(consumeComment(endLine));
+  }
+  auto* group = arena_.make<CommentGroup>();
+  group->list = arena_.copy<Comment>(commentList_);
+  comments_.push_back(group);
+  return group;
+}
+
+Comment Parser::consumeComment(int32_t& endLine) {
+  const Token t = tok_;
+  endLine = t.pos.line;
+  int32_t lineFeeds = 0;
+  if (t.lit[1] == '*') {
+    for (char c : t.lit) lineFeeds += c == '\n';
+    if (lineFeeds > 0) unsupported(t.pos, "general comments spanning lines");
+  } else if (isBuildConstraint(t.lit)) {
+    unsupported(t.pos, "build constraint comments");
+  }
+  endLine += lineFeeds;
+  const auto size = static_cast<int32_t>(t.lit.size());
+  Comment c{t.pos, t.lit, Pos{t.pos.offset + size, t.pos.line, t.pos.column + size}};
+  if (lineFeeds > 0) c.end = scanner_.positionOf(c.end.offset);
+  next0();
+  return c;
+}
+
+// ---- Errors -----------------------------------------------------------------
+
+void Parser::error(Pos pos, const std::string& message) {
+  if (failed_) return;
+  failed_ = true;
+  // An error on the line of the one before is most likely caused by it.
+  if (errors_.empty() || errors_.lastLine() != pos.line) errors_.add(pos, message);
+  tok_ = Token{TokenKind::Eof, tok_.pos, {}};
+}
+
+void Parser::errorExpected(Pos pos, std::string_view what) {
+  std::string message = "expected " + std::string(what);
+  if (pos.offset == tok_.pos.offset) {
+    if (tok_.kind == TokenKind::Semicolon && tok_.lit == "\n") {
+      message += ", found newline";
+    } else if (isLiteral(tok_.kind)) {
+      message += ", found " + std::string(tok_.lit);
+    } else {
+      message += ", found '" + std::string(tokenString(tok_.kind)) + "'";
+    }
+  }
+  error(pos, message);
+}
+
+void Parser::unsupported(Pos pos, std::string_view construct) {
+  error(pos, std::string(construct) + " are not supported");
+}
+
+Pos Parser::expect(TokenKind kind) {
+  const Pos pos = tok_.pos;
+  if (tok_.kind != kind) errorExpected(pos, "'" + std::string(tokenString(kind)) + "'");
+  next();
+  return pos;
+}
+
+void Parser::expectSemi() {
+  // A semicolon may be left out before a closing ')' or '}'.
+  if (tok_.kind == TokenKind::RParen || tok_.kind == TokenKind::RBrace) return;
+  if (tok_.kind == TokenKind::Semicolon) {
+    next();
+  } else {
+    errorExpected(tok_.pos, "';'");
+  }
+}
+
+bool Parser::atComma(std::string_view context, TokenKind follow) {
+  if (tok_.kind == TokenKind::Comma) return true;
+  if (tok_.kind != follow) {
+    std::string message = "missing ','";
+    if (tok_.kind == TokenKind::Semicolon && tok_.lit == "\n") message += " before newline";
+    error(tok_.pos, message + " in " + std::string(context));
+    return true;
+  }
+  return false;
+}
+
+Pos Parser::expectClosing(TokenKind kind, std::string_view context) {
+  if (tok_.kind != kind && tok_.kind == TokenKind::Semicolon && tok_.lit == "\n") {
+    error(tok_.pos, "missing ',' before newline in " + std::string(context));
+  }
+  return expect(kind);
+}
+
+// ---- Declarations -----------------------------------------------------------
+
+File* Parser::parseFile() {
+  next();
+  // Errors in the first token mean this is hardly Go source at all.
+  if (!errors_.empty()) return nullptr;
+  auto* file = arena_.make<File>();
+  file->package = expect(TokenKind::Package);
+  file->name = parseIdent();
+  expectSemi();
+  if (!errors_.empty()) return nullptr;
+
+  const size_t mark = decls_.size();
+  while (tok_.kind == TokenKind::Import) decls_.push_back(parseGenDecl(TokenKind::Import));
+  while (tok_.kind != TokenKind::Eof) decls_.push_back(parseDecl());
+  file->decls = take(decls_, mark);
+  file->comments = arena_.copy<CommentGroup*>(comments_);
+  return errors_.empty() ? file : nullptr;
+}
+
+Decl* Parser::parseDecl() {
+  switch (tok_.kind) {
+    case TokenKind::Const:
+    case TokenKind::Var:
+      return parseGenDecl(tok_.kind);
+    case TokenKind::Func:
+      return parseFuncDecl();
+    case TokenKind::Type:
+      unsupported(tok_.pos, "type declarations");
+      break;
+    default:
+      errorExpected(tok_.pos, "declaration");
+      break;
+  }
+  return arena_.make<GenDecl>();
+}
+
+GenDecl* Parser::parseGenDecl(TokenKind keyword) {
+  auto* decl = arena_.make<GenDecl>();
+  decl->doc = leadComment_;
+  decl->tok = keyword;
+  decl->tokPos = expect(keyword);
+  if (tok_.kind == TokenKind::LParen) {
+    // A group of imports would have to be sorted, which this formatter
+    // does not do.
+    if (keyword == TokenKind::Import) unsupported(decl->tokPos, "grouped import declarations");
+    decl->lparen = tok_.pos;
+    next();
+    const size_t mark = values_.size();
+    for (int iota = 0; tok_.kind != TokenKind::RParen && tok_.kind != TokenKind::Eof; ++iota) {
+      values_.push_back(parseValueSpec(keyword, iota));
+    }
+    decl->values = take(values_, mark);
+    decl->rparen = expect(TokenKind::RParen);
+    expectSemi();
+  } else if (keyword == TokenKind::Import) {
+    ImportSpec* spec = parseImportSpec();
+    decl->imports = arena_.copy<ImportSpec*>(std::span<ImportSpec* const>(&spec, 1));
+  } else {
+    ValueSpec* spec = parseValueSpec(keyword, 0);
+    decl->values = arena_.copy<ValueSpec*>(std::span<ValueSpec* const>(&spec, 1));
+  }
+  return decl;
+}
+
+ImportSpec* Parser::parseImportSpec() {
+  auto* spec = arena_.make<ImportSpec>();
+  if (tok_.kind == TokenKind::Period) {
+    spec->name = arena_.make<Ident>(tok_.pos, ".");
+    next();
+  } else if (tok_.kind == TokenKind::Ident) {
+    spec->name = parseIdent();
+  }
+  if (tok_.kind == TokenKind::String) {
+    if (!isValidImportPath(tok_.lit)) error(tok_.pos, "invalid import path: " + std::string(tok_.lit));
+    spec->path = makeLiteral(tok_);
+    next();
+  } else {
+    spec->path = arena_.make<BasicLit>(tok_.pos, TokenKind::String, "", tok_.pos);
+    expect(TokenKind::String);
+  }
+  expectSemi();
+  return spec;
+}
+
+ValueSpec* Parser::parseValueSpec(TokenKind keyword, int iota) {
+  auto* spec = arena_.make<ValueSpec>();
+  const Pos pos = tok_.pos;
+  spec->names = parseIdentList();
+  spec->type = tryType();
+  if (tok_.kind == TokenKind::Assign) {
+    next();
+    spec->values = parseList(true);
+  }
+  expectSemi();
+  if (keyword == TokenKind::Var && spec->type == nullptr && spec->values.empty()) {
+    error(pos, "missing variable type or initialization");
+  } else if (keyword == TokenKind::Const && spec->values.empty() && (iota == 0 || spec->type != nullptr)) {
+    error(pos, "missing constant value");
+  }
+  spec->comment = lineComment_;
+  return spec;
+}
+
+FuncDecl* Parser::parseFuncDecl() {
+  auto* decl = arena_.make<FuncDecl>();
+  decl->doc = leadComment_;
+  decl->funcPos = expect(TokenKind::Func);
+  if (tok_.kind == TokenKind::LParen) unsupported(tok_.pos, "method declarations");
+  decl->name = parseIdent();
+  if (tok_.kind == TokenKind::LBrack) unsupported(tok_.pos, "type parameters");
+  decl->params = parseParameters();
+  decl->results = parseResult();
+  switch (tok_.kind) {
+    case TokenKind::LBrace:
+      decl->body = parseBody();
+      expectSemi();
+      break;
+    case TokenKind::Semicolon:
+      next();
+      if (tok_.kind == TokenKind::LBrace) error(tok_.pos, "unexpected semicolon or newline before {");
+      break;
+    default:
+      expectSemi();
+  }
+  return decl;
+}
+
+FieldList Parser::parseParameters() {
+  FieldList fields;
+  fields.opening = expect(TokenKind::LParen);
+  std::vector<Param> params;
+  int named = 0;  // parameters with both a name and a type
+  const Pos first = tok_.pos;
+  while (tok_.kind != TokenKind::RParen && tok_.kind != TokenKind::Eof) {
+    const Param p = parseParamDecl();
+    if (p.name != nullptr || p.type != nullptr) {
+      params.push_back(p);
+      named += p.name != nullptr && p.type != nullptr;
+    }
+    if (!atComma("parameter list", TokenKind::RParen)) break;
+    next();
+  }
+  fields.closing = expect(TokenKind::RParen);
+
+  const size_t mark = fields_.size();
+  if (named == 0) {
+    // Without any "name type" pair, every parameter is a type.
+    for (const Param& p : params) {
+      Expr* type = p.type != nullptr ? p.type : p.name;
+      fields_.push_back(arena_.make<Field>(Field{{}, type}));
+    }
+  } else {
+    // Otherwise each name takes the type that follows it.
+    Expr* type = nullptr;
+    for (size_t i = params.size(); i-- > 0;) {
+      Param& p = params[i];
+      if (p.type != nullptr) {
+        type = p.type;
+        if (p.name == nullptr) error(first, "mixed named and unnamed parameters");
+      } else if (type != nullptr) {
+        p.type = type;
+      } else {
+        error(first, "mixed named and unnamed parameters");
+      }
+    }
+    for (size_t i = 0; i < params.size() && !failed_;) {
+      const size_t start = exprs_.size();
+      size_t j = i;
+      for (; j < params.size() && params[j].type == params[i].type; ++j) exprs_.push_back(params[j].name);
+      fields_.push_back(arena_.make<Field>(Field{take(exprs_, start), params[i].type}));
+      i = j;
+    }
+  }
+  fields.list = take(fields_, mark);
+  return fields;
+}
+
+Parser::Param Parser::parseParamDecl() {
+  switch (tok_.kind) {
+    case TokenKind::Ident: {
+      Ident* name = parseIdent();
+      switch (tok_.kind) {
+        case TokenKind::Ident:
+          return Param{name, parseTypeName(nullptr)};
+        case TokenKind::Period:
+          return Param{nullptr, parseTypeName(name)};
+        case TokenKind::Ellipsis:
+          unsupported(tok_.pos, "variadic parameters");
+          break;
+        case TokenKind::Mul:
+        case TokenKind::Arrow:
+        case TokenKind::Func:
+        case TokenKind::Chan:
+        case TokenKind::Map:
+        case TokenKind::Struct:
+        case TokenKind::Interface:
+        case TokenKind::LParen:
+        case TokenKind::LBrack:
+          unsupportedType();
+          break;
+        default:
+          break;
+      }
+      return Param{name, nullptr};
+    }
+    case TokenKind::Ellipsis:
+      unsupported(tok_.pos, "variadic parameters");
+      break;
+    case TokenKind::Mul:
+    case TokenKind::Arrow:
+    case TokenKind::Func:
+    case TokenKind::LBrack:
+    case TokenKind::Chan:
+    case TokenKind::Map:
+    case TokenKind::Struct:
+    case TokenKind::Interface:
+    case TokenKind::LParen:
+      unsupportedType();
+      break;
+    default:
+      errorExpected(tok_.pos, "')'");
+      break;
+  }
+  return Param{nullptr, nullptr};
+}
+
+FieldList* Parser::parseResult() {
+  if (tok_.kind == TokenKind::LParen) return arena_.make<FieldList>(parseParameters());
+  Expr* type = tryType();
+  if (type == nullptr) return nullptr;
+  auto* field = arena_.make<Field>(Field{{}, type});
+  auto* results = arena_.make<FieldList>();
+  results->list = arena_.copy<Field*>(std::span<Field* const>(&field, 1));
+  return results;
+}
+
+}  // namespace vask::goformat

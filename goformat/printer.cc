@@ -1,0 +1,272 @@
+#include "goformat/printer.h"
+
+#include <algorithm>
+
+#include "goformat/tabwriter.h"
+
+namespace vask::goformat {
+namespace {
+
+constexpr int64_t kMaxNewlines = 2;  // at most one empty line in a row
+constexpr int64_t kInfinity = int64_t{1} << 30;
+
+int64_t newlineLimit(int64_t n) { return std::min(n, kMaxNewlines); }
+
+// Whether prev followed directly by a token starting with next would read as
+// a different token.
+bool mayCombine(TokenKind prev, char next) {
+  switch (prev) {
+    case TokenKind::Int:
+      return next == '.';  // 1.
+    case TokenKind::Add:
+      return next == '+';  // ++
+    case TokenKind::Sub:
+      return next == '-';  // --
+    case TokenKind::Quo:
+      return next == '*';  // /*
+    case TokenKind::Lss:
+      return next == '-' || next == '<';  // <- or <<
+    case TokenKind::And:
+      return next == '&' || next == '^';  // && or &^
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Printer::Printer(const Scanner& lines, int32_t size, std::span<CommentGroup* const> comments)
+    : lines_(lines), sourceSize_(size), comments_(comments) {
+  wsbuf_.reserve(16);
+  output_.reserve(static_cast<size_t>(size) + static_cast<size_t>(size) / 4 + 64);
+  nextComment();
+}
+
+Printer::Printer(const Scanner& lines, int32_t size, Measuring)
+    : lines_(lines), sourceSize_(size), measuring_(true) {
+  wsbuf_.reserve(16);
+  commentOffset_ = kInfinity;
+}
+
+void Printer::printFile(const File& file) {
+  printMode(0);
+  printPos(file.package);
+  printToken(TokenKind::Package);
+  printWs(Ws::Blank);
+  expr(file.name);
+  declList(file.decls);
+  printWs(Ws::Newline);
+  finish();
+}
+
+void Printer::finish() {
+  impliedSemi_ = false;  // the end acts like a line break
+  flush(Position{kInfinity, kInfinity, 0}, TokenKind::Eof);
+}
+
+void Printer::fail(Pos pos, std::string message) {
+  if (!error_) error_ = std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + message;
+}
+
+// Every item of a print sequence first notes whether an opening '(' or '['
+// came just before, which decides the blank after a /*-comment before ')'.
+void Printer::beginItem() {
+  switch (lastTok_) {
+    case TokenKind::Illegal:
+      break;
+    case TokenKind::LParen:
+    case TokenKind::LBrack:
+      prevOpen_ = lastTok_;
+      break;
+    default:
+      prevOpen_ = TokenKind::Illegal;
+  }
+}
+
+void Printer::printMode(uint8_t mode) {
+  beginItem();
+  mode_ ^= mode;
+}
+
+void Printer::printWs(Ws ws) {
+  beginItem();
+  if (ws == Ws::Ignore) return;
+  if (wsbuf_.size() == 16) writeWhitespace(wsbuf_.size());  // never expected; keep it bounded
+  wsbuf_.push_back(ws);
+  // A line break changes what a line break now means, before any comment
+  // that may come before the next token.
+  if (ws == Ws::Newline || ws == Ws::Formfeed) impliedSemi_ = false;
+  lastTok_ = TokenKind::Illegal;
+}
+
+void Printer::printPos(Pos pos) {
+  beginItem();
+  if (pos.valid()) pos_ = toPosition(pos);
+}
+
+void Printer::printToken(TokenKind kind) {
+  beginItem();
+  const std::string_view s = tokenString(kind);
+  if (mayCombine(lastTok_, s[0])) wsbuf_.assign(1, Ws::Blank);
+  bool impliedSemi = false;
+  switch (kind) {
+    case TokenKind::Break:
+    case TokenKind::Continue:
+    case TokenKind::Fallthrough:
+    case TokenKind::Return:
+    case TokenKind::Inc:
+    case TokenKind::Dec:
+    case TokenKind::RParen:
+    case TokenKind::RBrack:
+    case TokenKind::RBrace:
+      impliedSemi = true;
+      break;
+    default:
+      break;
+  }
+  lastTok_ = kind;
+  emit(s, false, impliedSemi);
+}
+
+void Printer::printIdent(const Ident& id) {
+  beginItem();
+  lastTok_ = TokenKind::Ident;
+  emit(id.name, false, true);
+}
+
+void Printer::printLiteral(std::string_view text, TokenKind kind) {
+  beginItem();
+  lastTok_ = kind;
+  emit(text, true, true);
+}
+
+void Printer::emit(std::string_view data, bool isLiteral, bool impliedSemi) {
+  const Position next = pos_;  // where the item stands in the source
+  const FlushResult flushed = flush(next, lastTok_);
+  // Keep the line breaks of the source where they cannot end a statement.
+  if (!impliedSemi_) {
+    int64_t n = newlineLimit(next.line - pos_.line);
+    if (flushed.wroteNewline && n == kMaxNewlines) n = kMaxNewlines - 1;
+    if (n > 0) {
+      writeByte(flushed.droppedFormfeed ? '\f' : '\n', n);
+      impliedSemi = false;
+    }
+  }
+  if (linePtr_ != nullptr) {
+    *linePtr_ = out_.line;
+    linePtr_ = nullptr;
+  }
+  writeString(next, data, isLiteral);
+  impliedSemi_ = impliedSemi;
+}
+
+void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
+  if (out_.column == 1) writeIndent();
+  if (pos.valid()) pos_ = pos;
+  if (isLiteral) output_ += TabWriter::kEscape;  // no cell ends inside
+  output_ += s;
+  int64_t lineBreaks = 0;
+  size_t lastBreak = 0;
+  if (isLiteral) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\n' || s[i] == '\f') {
+        ++lineBreaks;
+        lastBreak = i;
+      }
+    }
+  }
+  const auto n = static_cast<int64_t>(s.size());
+  pos_.offset += n;
+  if (lineBreaks > 0) {
+    pos_.line += lineBreaks;
+    out_.line += lineBreaks;
+    const auto column = n - static_cast<int64_t>(lastBreak);
+    pos_.column = column;
+    out_.column = column;
+  } else {
+    pos_.column += n;
+    out_.column += n;
+  }
+  if (isLiteral) output_ += TabWriter::kEscape;
+  last_ = pos_;
+}
+
+void Printer::writeByte(char ch, int64_t n) {
+  if (out_.column == 1) writeIndent();
+  output_.append(static_cast<size_t>(n), ch);
+  pos_.offset += n;
+  if (ch == '\n' || ch == '\f') {
+    pos_.line += n;
+    out_.line += n;
+    pos_.column = 1;
+    out_.column = 1;
+    return;
+  }
+  pos_.column += n;
+  out_.column += n;
+}
+
+void Printer::writeIndent() {
+  // Hard tabs: TabWriter never discards these columns.
+  output_.append(static_cast<size_t>(indent_), '\t');
+  pos_.offset += indent_;
+  pos_.column += indent_;
+  out_.column += indent_;
+}
+
+void Printer::writeWhitespace(size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const Ws ws = wsbuf_[i];
+    switch (ws) {
+      case Ws::Ignore:
+        break;
+      case Ws::Indent:
+        ++indent_;
+        break;
+      case Ws::Unindent:
+        indent_ = std::max(indent_ - 1, 0);
+        break;
+      case Ws::Newline:
+      case Ws::Formfeed:
+        // A line break directly followed by an unindent takes effect after
+        // it, and as a formfeed, so that the next line starts a section.
+        if (i + 1 < n && wsbuf_[i + 1] == Ws::Unindent) {
+          wsbuf_[i] = Ws::Unindent;
+          wsbuf_[i + 1] = Ws::Formfeed;
+          --i;  // again at i: wraps and comes back for i == 0
+          continue;
+        }
+        writeByte(static_cast<char>(ws), 1);
+        break;
+      default:
+        writeByte(static_cast<char>(ws), 1);
+    }
+  }
+  wsbuf_.erase(wsbuf_.begin(), wsbuf_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// Breaks the line as often as the source does before line (at least min
+// times, at most twice), writing ws first; the first break is a formfeed if
+// newSection. Returns 0 for no break, 1 for one line feed, more otherwise.
+int Printer::linebreak(int64_t line, int min, Ws ws, bool newSection) {
+  int64_t n = std::max<int64_t>(newlineLimit(line - pos_.line), min);
+  int breaks = 0;
+  if (n > 0) {
+    printWs(ws);
+    if (newSection) {
+      printWs(Ws::Formfeed);
+      --n;
+      breaks = 2;
+    }
+    breaks += static_cast<int>(n);
+    for (; n > 0; --n) printWs(Ws::Newline);
+  }
+  return breaks;
+}
+
+int64_t Printer::distanceFrom(Pos start, int64_t startColumn) const {
+  if (start.valid() && pos_.valid() && start.line == pos_.line) return out_.column - startColumn;
+  return kInfinity;
+}
+
+}  // namespace vask::goformat

@@ -1,0 +1,75 @@
+// The lexer: turns Go source text into tokens, one at a time, with the
+// automatic semicolons of the language inserted and comments kept as tokens.
+// It reports lexical errors to an ErrorList and goes on, as Go's own scanner
+// does, so that the parser sees the same token stream either way. Characters
+// are read one ahead, and a bad byte is reported when it is read, which
+// decides which of two errors on a line comes first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "goformat/arena.h"
+#include "goformat/error_list.h"
+#include "goformat/position.h"
+#include "goformat/token.h"
+
+namespace vask::goformat {
+
+struct Token {
+  TokenKind kind = TokenKind::Illegal;
+  Pos pos;
+  // Source text of identifiers, literals and comments (carriage returns
+  // dropped from raw strings and comments); ";" or "\n" for a semicolon.
+  std::string_view lit;
+};
+
+class Scanner {
+ public:
+  // src must outlive the scanner and all tokens; so must arena, which holds
+  // the texts that had carriage returns removed.
+  Scanner(std::string_view src, ErrorList& errors, Arena& arena);
+
+  Token scan();
+
+  // The position of a byte offset among the lines read so far.
+  Pos positionOf(int32_t offset) const;
+
+ private:
+  void next();
+  int32_t peek() const;
+  void error(int32_t offset, std::string message);
+  Pos here() const { return Pos{offset_, line_, offset_ - lineOffset_ + 1}; }
+
+  void skipWhitespace();
+  bool findLineEnd();
+  std::string_view scanComment();
+  std::string_view scanIdentifier();
+  TokenKind scanNumber();
+  int digits(int base, int32_t* invalid);
+  std::string_view scanString();
+  std::string_view scanRawString();
+  std::string_view scanRune();
+  bool scanEscape(int32_t quote);
+  std::string_view withoutCarriageReturns(std::string_view text, bool comment);
+
+  TokenKind switch2(TokenKind plain, TokenKind withAssign);
+  TokenKind switch3(TokenKind plain, TokenKind withAssign, int32_t ch2, TokenKind doubled);
+  TokenKind switch4(TokenKind plain, TokenKind withAssign, int32_t ch2, TokenKind doubled, TokenKind doubledAssign);
+
+  std::string_view src_;
+  ErrorList& errors_;
+  Arena& arena_;
+
+  int32_t ch_ = ' ';        // current character, -1 at the end
+  int32_t offset_ = 0;      // offset of ch_
+  int32_t rdOffset_ = 0;    // offset after ch_
+  int32_t lineOffset_ = 0;  // offset of the current line's start
+  int32_t line_ = 1;
+  bool insertSemi_ = false;  // a line feed now ends a statement
+  std::vector<int32_t> lineStarts_{0};
+};
+
+}  // namespace vask::goformat

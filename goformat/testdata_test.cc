@@ -1,0 +1,95 @@
+// Runs every case of testdata/: real gofmt results, NAME.in with either the
+// formatted NAME.out or gofmt's error message in NAME.err.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "goformat/format.h"
+
+namespace vask::goformat {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kTestdata = "testdata";
+
+// Where the formatter knowingly differs from gofmt: an error instead of
+// gofmt's output, with the error expected.
+const std::map<std::string, std::string> kRefusedByDesign = {
+    // gofmt sorts grouped imports; this formatter refuses them.
+    {"pkg-injected-import-group", "3:13: grouped import declarations are not supported"},
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kTestdata)) {
+    if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// gofmt's message without the count of further errors, which this formatter
+// does not report since it stops at the first one.
+std::string firstError(std::string message) {
+  if (!message.empty() && message.back() == '\n') message.pop_back();
+  if (const size_t more = message.find(" (and "); more != std::string::npos) message.erase(more);
+  return message;
+}
+
+class TestdataCase : public testing::TestWithParam<std::string> {};
+
+TEST_P(TestdataCase, FormatsLikeGofmt) {
+  const std::string& name = GetParam();
+  const std::string input = readFile(kTestdata / (name + ".in"));
+  const Result<std::string> got = format(input);
+
+  if (auto refused = kRefusedByDesign.find(name); refused != kRefusedByDesign.end()) {
+    ASSERT_FALSE(got.has_value()) << *got;
+    EXPECT_EQ(got.error().message(), refused->second);
+    return;
+  }
+  if (fs::exists(kTestdata / (name + ".out"))) {
+    ASSERT_TRUE(got.has_value()) << got.error().message();
+    EXPECT_EQ(*got, readFile(kTestdata / (name + ".out")));
+  } else {
+    ASSERT_FALSE(got.has_value()) << *got;
+    EXPECT_EQ(got.error().message(), firstError(readFile(kTestdata / (name + ".err"))));
+  }
+}
+
+// gofmt's output is formatted already: formatting it again changes nothing.
+TEST_P(TestdataCase, OutputIsFixedPoint) {
+  const fs::path out = kTestdata / (GetParam() + ".out");
+  if (!fs::exists(out)) GTEST_SKIP() << "an error case";
+  const std::string formatted = readFile(out);
+  const Result<std::string> again = format(formatted);
+  if (kRefusedByDesign.count(GetParam()) != 0) {
+    EXPECT_FALSE(again.has_value()) << "refused input, accepted output";
+    return;
+  }
+  ASSERT_TRUE(again.has_value()) << again.error().message();
+  EXPECT_EQ(*again, formatted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gofmt, TestdataCase, testing::ValuesIn(caseNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string id = info.param;
+                           std::replace(id.begin(), id.end(), '-', '_');
+                           return id;
+                         });
+
+}  // namespace
+}  // namespace vask::goformat
