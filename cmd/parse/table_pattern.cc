@@ -22,7 +22,6 @@ constexpr std::string_view kHeadPattern =
     R"re((?i)CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(?:`?(\w+)`?\.)?`?(\w+)`?\s*\()re";
 constexpr std::string_view kListPattern = R"re(([\s\S]*?))re";
 constexpr std::string_view kTailBody = R"re(\)(?:\s*ENGINE.*?)?;)re";
-constexpr std::string_view kCaseless = "(?i)";
 
 constexpr bool partsMakeWholePattern() {
   return kTablePattern.size() == kHeadPattern.size() + kListPattern.size() + kTailBody.size() &&
@@ -52,12 +51,6 @@ const RE2& wholeRegex() {
 
 const RE2& headRegex() {
   static const RE2 re(re2::StringPiece(kHeadPattern.data(), kHeadPattern.size()), patternOptions());
-  assert(re.ok());
-  return re;
-}
-
-const RE2& tailRegex() {
-  static const RE2 re(std::string(kCaseless) + std::string(kTailBody), patternOptions());
   assert(re.ok());
   return re;
 }
@@ -143,6 +136,43 @@ void headGroups(std::string_view s, size_t begin, size_t end, std::optional<Span
   schema = Span{wordRunBegin(s, begin, p), p};
 }
 
+// Whether the caseless word ENGINE starts at s[at]. No character outside
+// ASCII folds to one of its letters.
+bool engineAt(std::string_view s, size_t at) {
+  constexpr std::string_view kEngine = "ENGINE";
+  if (s.size() - at < kEngine.size()) return false;
+  for (size_t k = 0; k < kEngine.size(); ++k) {
+    const char c = s[at + k];
+    if (c != kEngine[k] && c != kEngine[k] + ('a' - 'A')) return false;
+  }
+  return true;
+}
+
+// Where the earliest match of the tail, \)(?:\s*ENGINE.*?)?; caseless,
+// starts at or after `from`; npos when there is none. A ")" starts one when
+// ";" follows it directly, or when white space, ENGINE and then a ";" with no
+// line feed before it follow. The ")" candidates come in increasing order,
+// so the next ";" and the next line feed only ever move forward, and the
+// scan stays linear however many ")" and ENGINE words the list holds.
+size_t tailStart(std::string_view s, size_t from) {
+  constexpr size_t npos = std::string_view::npos;
+  size_t semicolon = 0, lineFeed = 0;
+  bool looked = false;
+  for (size_t p = s.find(')', from); p != npos; p = s.find(')', p + 1)) {
+    size_t q = p + 1;
+    if (q < s.size() && s[q] == ';') return p;
+    while (q < s.size() && isPatternSpace(s[q])) ++q;
+    if (!engineAt(s, q)) continue;
+    q += 6;
+    if (!looked || (semicolon != npos && semicolon < q)) semicolon = s.find(';', q);
+    if (!looked || (lineFeed != npos && lineFeed < q)) lineFeed = s.find('\n', q);
+    looked = true;
+    if (semicolon == npos) return npos;  // no later ")" can find one either
+    if (semicolon < lineFeed) return p;
+  }
+  return npos;
+}
+
 }  // namespace
 
 // RE2 finds the bounds of a match with its DFA, but extracts groups with a
@@ -163,19 +193,21 @@ void headGroups(std::string_view s, size_t begin, size_t end, std::optional<Span
 //    or white space, never a word character.
 // 2. The tail. The lazy list takes the fewest characters after which the
 //    tail matches, so the list ends where the earliest tail match from the
-//    head's end starts. RE2 gives that start with its DFA alone.
+//    head's end starts. A scan finds that start (tailStart): RE2 would find
+//    the end of the tail with its DFA and then run backwards over the whole
+//    list to learn where the tail began, since ".*?" can reach back so far.
 std::optional<TableMatch> matchTable(std::string_view statement) {
   const MatchText text(statement);
   re2::StringPiece head;
   if (!headRegex().Match(text.piece(), 0, text.size(), RE2::UNANCHORED, &head, 1)) return std::nullopt;
   const size_t headBegin = text.offsetOf(head);
   const size_t listBegin = headBegin + head.size();
-  re2::StringPiece tail;
-  if (!tailRegex().Match(text.piece(), listBegin, text.size(), RE2::UNANCHORED, &tail, 1)) return std::nullopt;
+  const size_t listEnd = tailStart(text.text(), listBegin);
+  if (listEnd == std::string_view::npos) return std::nullopt;
   std::optional<Span> schema;
   Span table;
   headGroups(text.text(), headBegin, listBegin, schema, table);
-  return TableMatch{text.cut(schema), text.cut(table.begin, table.end), text.cut(listBegin, text.offsetOf(tail))};
+  return TableMatch{text.cut(schema), text.cut(table.begin, table.end), text.cut(listBegin, listEnd)};
 }
 
 std::optional<TableMatch> matchTableWithWholePattern(std::string_view statement) {
