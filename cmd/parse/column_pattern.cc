@@ -34,25 +34,30 @@ std::string_view view(const re2::StringPiece& p) { return std::string_view(p.dat
 
 }  // namespace
 
-// Why the scan finds RE2's groups: each part of the pattern is followed by
-// something it cannot take, so only the white space run can give back
-// characters. The optional backticks are there exactly when the piece has
-// one; the name is the whole run of word characters; "\s+" first takes the
-// whole white-space run, and gives back its last character only when nothing
-// follows the run, for ".+" then needs one (it is never a line feed in a
-// match, since "." cannot take one). A line feed further on fails every way.
+// The scan decides the match and cuts the groups in one pass, exactly as
+// RE2 would: each part of the pattern is followed by something it cannot
+// take, so only the white-space run can give back characters. The optional
+// backticks are there exactly when the piece has one; the name is the whole
+// run of word characters; "\s+" first takes the whole white-space run, and
+// gives back its last character only when nothing follows the run, for ".+"
+// then needs one (never a line feed, which "." cannot take). ".+" must reach
+// the end of the piece, so a line feed after the run fails every way.
 std::optional<ColumnMatch> matchColumn(std::string_view piece) {
-  if (!columnRegex().Match(re2::StringPiece(piece.data(), piece.size()), 0, piece.size(), RE2::UNANCHORED,
-                           nullptr, 0)) {
-    return std::nullopt;
-  }
-  size_t i = piece[0] == '`' ? 1 : 0;
+  size_t i = !piece.empty() && piece[0] == '`' ? 1 : 0;
   const size_t nameBegin = i;
   while (i < piece.size() && isWordByte(piece[i])) ++i;
   const size_t nameEnd = i;
+  if (nameEnd == nameBegin) return std::nullopt;
   if (i < piece.size() && piece[i] == '`') ++i;
+  const size_t spaceBegin = i;
   while (i < piece.size() && isSpaceByte(piece[i])) ++i;
-  if (i == piece.size()) --i;
+  if (i == spaceBegin) return std::nullopt;
+  if (i == piece.size()) {
+    if (i - spaceBegin < 2 || piece[i - 1] == '\n') return std::nullopt;
+    --i;
+  } else if (piece.find('\n', i) != std::string_view::npos) {
+    return std::nullopt;
+  }
   return ColumnMatch{piece.substr(nameBegin, nameEnd - nameBegin), piece.substr(i)};
 }
 

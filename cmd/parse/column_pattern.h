@@ -13,13 +13,14 @@ struct ColumnMatch {
   std::string_view type;  // untrimmed
 };
 
-// Matches a piece that is valid UTF-8 (the splitting makes sure of that).
-// RE2 decides whether the piece matches; the groups are then cut out by a
-// scan, which is exact because the pattern can parse a piece in one way only.
+// Matches a piece that is valid UTF-8 (the splitting makes sure of that)
+// against the column pattern ^`?(\w+)`?\s+(.+)$ by a scan, which is exact
+// because the pattern can parse a piece in one way only. RE2 costs far more
+// on the many short pieces of a dump, even only to say whether they match.
 std::optional<ColumnMatch> matchColumn(std::string_view piece);
 
-// The same result with RE2 extracting the groups itself, which makes it walk
-// the whole piece with its slowest engine; matchColumn must agree with it.
+// The same result from RE2 itself, groups included; matchColumn must agree
+// with it.
 std::optional<ColumnMatch> matchColumnWithGroups(std::string_view piece);
 
 // text::trimSpace, without walking the whole text when its two ends are
