@@ -1,5 +1,6 @@
 // Splitting a column list into definitions and keeping the column ones.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,12 +31,18 @@ constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 char asciiUpper(unsigned char b) { return static_cast<char>(b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b); }
 
 // Keeps one trimmed piece when it is a column definition.
-void keepColumn(std::string_view piece, std::vector<Column>& columns) {
+void keepColumn(std::string_view piece, std::vector<ColumnMatch>& kept) {
   if (hasSkipPrefix(piece)) return;
-  const std::optional<ColumnMatch> match = matchColumn(piece);
-  if (!match) return;
-  columns.push_back(Column{std::string(match->name), std::string(trimWhiteSpace(match->type))});
+  if (const std::optional<ColumnMatch> match = matchColumn(piece)) kept.push_back(*match);
 }
+
+// The five bytes that steer the split; every other byte is skipped by one
+// table lookup.
+constexpr std::array<bool, 256> kSteersSplit = [] {
+  std::array<bool, 256> steers{};
+  for (unsigned char c : {'(', ')', '\'', '"', ','}) steers[c] = true;
+  return steers;
+}();
 
 }  // namespace
 
@@ -83,33 +90,32 @@ std::vector<Column> parseColumns(std::string_view columnList) {
     columnList = repaired;
   }
 
-  std::vector<Column> columns;
+  // The matches are views into the list; the records are built once their
+  // number is known, so the vector is allocated once and at its final size.
+  std::vector<ColumnMatch> kept;
   int64_t parenthesesCount = 0;  // not clamped: a stray ")" makes it negative
   bool inQuote = false;          // one flag for both quote characters
   size_t pieceBegin = 0;
-  for (size_t i = 0; i < columnList.size(); ++i) {
-    switch (columnList[i]) {
-      case '(':
-        ++parenthesesCount;
-        break;
-      case ')':
-        --parenthesesCount;
-        break;
-      case '\'':
-      case '"':
-        inQuote = !inQuote;
-        break;
-      case ',':
-        if (parenthesesCount == 0 && !inQuote) {
-          keepColumn(trimWhiteSpace(columnList.substr(pieceBegin, i - pieceBegin)), columns);
-          pieceBegin = i + 1;
-        }
-        break;
-      default:
-        break;
+  const size_t n = columnList.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = columnList[i];
+    if (!kSteersSplit[static_cast<unsigned char>(c)]) continue;
+    if (c == '(') {
+      ++parenthesesCount;
+    } else if (c == ')') {
+      --parenthesesCount;
+    } else if (c != ',') {
+      inQuote = !inQuote;
+    } else if (parenthesesCount == 0 && !inQuote) {
+      keepColumn(trimWhiteSpace(columnList.substr(pieceBegin, i - pieceBegin)), kept);
+      pieceBegin = i + 1;
     }
   }
-  if (pieceBegin < columnList.size()) keepColumn(trimWhiteSpace(columnList.substr(pieceBegin)), columns);
+  if (pieceBegin < n) keepColumn(trimWhiteSpace(columnList.substr(pieceBegin)), kept);
+
+  std::vector<Column> columns;
+  columns.reserve(kept.size());
+  for (const ColumnMatch& m : kept) columns.push_back(Column{std::string(m.name), std::string(trimWhiteSpace(m.type))});
   return columns;
 }
 
