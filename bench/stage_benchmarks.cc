@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -129,6 +130,13 @@ void generateBenchmark(benchmark::State& state, const Inputs* in) {
   }
 }
 
+// Milliseconds, and the fastest repetition besides the median: on a shared
+// machine the minimum shows the cost of the code itself best.
+void configure(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 }  // namespace
 
 void registerStageBenchmarks(const StageSizes& sizes, const std::string& workDir) {
@@ -147,23 +155,22 @@ void registerStageBenchmarks(const StageSizes& sizes, const std::string& workDir
   (void)fs::writeFile(in.generateSchemaPath,
                       generateSchema({.style = DumpStyle::kMysql, .tables = sizes.generateTables, .seed = 3}));
 
-  benchmark::RegisterBenchmark("reader/mysqldump", readerBenchmark, &in.mysql)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("reader/pg_dump", readerBenchmark, &in.postgres)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("reader/long_line", readerBenchmark, &in.longLine)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("reader/wide_statement", readerBenchmark, &in.wide)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("reader/huge_schema", readerBenchmark, &in.huge)->Unit(benchmark::kMillisecond);
+  configure(benchmark::RegisterBenchmark("reader/mysqldump", readerBenchmark, &in.mysql));
+  configure(benchmark::RegisterBenchmark("reader/pg_dump", readerBenchmark, &in.postgres));
+  configure(benchmark::RegisterBenchmark("reader/long_line", readerBenchmark, &in.longLine));
+  configure(benchmark::RegisterBenchmark("reader/wide_statement", readerBenchmark, &in.wide));
+  configure(benchmark::RegisterBenchmark("reader/huge_schema", readerBenchmark, &in.huge));
 
   static std::vector<std::string> registry{in.registry}, longLine{in.longLineColumnFile};
-  benchmark::RegisterBenchmark("formatter/column_files", formatterBenchmark, &in.columnFiles)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("formatter/registry", formatterBenchmark, &registry)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("formatter/long_line", formatterBenchmark, &longLine)->Unit(benchmark::kMillisecond);
+  configure(benchmark::RegisterBenchmark("formatter/column_files", formatterBenchmark, &in.columnFiles));
+  configure(benchmark::RegisterBenchmark("formatter/registry", formatterBenchmark, &registry));
+  configure(benchmark::RegisterBenchmark("formatter/long_line", formatterBenchmark, &longLine));
 
   static std::vector<std::string> nonAscii{in.nonAscii};
-  benchmark::RegisterBenchmark("quote/type_texts", quoteBenchmark, &in.typeTexts)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("quote/non_ascii", quoteBenchmark, &nonAscii)->Unit(benchmark::kMillisecond);
+  configure(benchmark::RegisterBenchmark("quote/type_texts", quoteBenchmark, &in.typeTexts));
+  configure(benchmark::RegisterBenchmark("quote/non_ascii", quoteBenchmark, &nonAscii));
 
-  benchmark::RegisterBenchmark("generate/fresh_dir", generateBenchmark, &in)->Unit(benchmark::kMillisecond);
+  configure(benchmark::RegisterBenchmark("generate/fresh_dir", generateBenchmark, &in));
 }
 
 }  // namespace vask::bench
