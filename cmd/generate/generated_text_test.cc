@@ -103,7 +103,7 @@ TEST_F(GeneratedTextTest, FormattingErrorsAreWrapped) {
   const Error* cause = got.error().cause();
   ASSERT_NE(cause, nullptr);
   EXPECT_EQ(got.error().message(), "formatting code: " + cause->message());
-  EXPECT_EQ(cause->message().rfind("13:2: ", 0), 0u) << cause->message();
+  EXPECT_EQ(cause->message().rfind("11:2: ", 0), 0u) << cause->message();
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ TEST(Examples, CommittedTreesMatchARegeneration) {
     for (const auto& entry : fsys::recursive_directory_iterator(committed)) {
       if (!entry.is_regular_file()) continue;
       const std::string relative = fsys::relative(entry.path(), committed).string();
-      EXPECT_EQ(withoutTimestamps(readFile(dir.join("db/" + relative))),
-                withoutTimestamps(readFile(entry.path().string())))
+      EXPECT_EQ(withoutVersionAndTime(readFile(dir.join("db/" + relative))),
+                withoutVersionAndTime(readFile(entry.path().string())))
           << relative;
     }
   }

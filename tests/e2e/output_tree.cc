@@ -43,6 +43,15 @@ std::string withoutTimestamps(const std::string& text) {
   return out;
 }
 
+std::string withoutVersionAndTime(const std::string& text) {
+  std::string out = withoutTimestamps(text);
+  const size_t on = out.find(" on <time> ");
+  if (on == std::string::npos) return out;
+  const size_t version = out.rfind(' ', on - 1) + 1;
+  out.replace(version, on - version, "<version>");
+  return out;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -15,6 +15,10 @@ std::string listTree(const std::string& root);
 // start with a well-formed header line.
 std::string withoutTimestamps(const std::string& text);
 
+// text with the version string and the time of its header line replaced by
+// "<version>" and "<time>", for files written by another build of vask.
+std::string withoutVersionAndTime(const std::string& text);
+
 // The lines of text; a final line feed ends the last line instead of
 // starting an empty one.
 std::vector<std::string> linesOf(const std::string& text);
