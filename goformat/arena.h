@@ -52,7 +52,7 @@ class Arena {
     if (next_ == nullptr || pad + size > left_) {
       size_t block = std::max(size + align, blockSize_);
       blockSize_ = std::min<size_t>(blockSize_ * 2, size_t{1} << 24);
-      blocks_.push_back(std::make_unique<std::byte[]>(block));
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(block));
       next_ = blocks_.back().get();
       left_ = block;
       pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;

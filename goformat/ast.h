@@ -18,7 +18,7 @@ namespace vask::goformat {
 struct Comment {
   Pos pos;
   std::string_view text;  // "//..." or "/*...*/", without carriage returns
-  Pos end;
+  Pos end;                // after the comment in the source
 };
 
 // Comments on adjacent lines, with no token between them.

@@ -29,7 +29,7 @@ void Parser::next0() {
     tok_ = Token{TokenKind::Eof, tok_.pos, {}};
     return;
   }
-  tok_ = scanner_.scan();
+  scanner_.scan(tok_);
 }
 
 // Advances to the next token that is not a comment, grouping the comments on
@@ -75,12 +75,24 @@ Comment Parser::consumeComment(int32_t& endLine) {
   } else if (isBuildConstraint(t.lit)) {
     unsupported(t.pos, "build constraint comments");
   }
+  rejectFormFeed(t);
   endLine += lineFeeds;
-  const auto size = static_cast<int32_t>(t.lit.size());
-  Comment c{t.pos, t.lit, Pos{t.pos.offset + size, t.pos.line, t.pos.column + size}};
-  if (lineFeeds > 0) c.end = scanner_.positionOf(c.end.offset);
+  // The end in the source, carriage returns included: whether a comment
+  // stands directly above a token must not depend on the line ends.
+  const int32_t size = t.end - t.pos.offset;
+  Comment c{t.pos, t.lit, Pos{t.end, t.pos.line, t.pos.column + size}};
+  if (lineFeeds > 0) c.end = scanner_.positionOf(t.end);
   next0();
   return c;
+}
+
+// gofmt counts a form feed inside a literal or comment as a line break, which
+// moves the comments after it; its output then formats differently again.
+void Parser::rejectFormFeed(const Token& t) {
+  if (const size_t i = t.lit.find('\f'); i != std::string_view::npos) {
+    unsupported(scanner_.positionOf(t.pos.offset + static_cast<int32_t>(i)),
+                "form feeds inside literals and comments");
+  }
 }
 
 // ---- Errors -----------------------------------------------------------------

@@ -109,6 +109,7 @@ class Parser {
   Expr* parseValue();
   BasicLit* makeLiteral(const Token& t);
   void unsupportedType();
+  void rejectFormFeed(const Token& t);
 
   // The elements pushed on scratch since mark, moved into the arena.
   template <class T>

@@ -6,6 +6,7 @@
 namespace vask::goformat {
 
 BasicLit* Parser::makeLiteral(const Token& t) {
+  rejectFormFeed(t);
   const auto size = static_cast<int32_t>(t.lit.size());
   Pos end{t.pos.offset + size, t.pos.line, t.pos.column + size};
   if (t.lit.find('\n') != std::string_view::npos) end = scanner_.positionOf(end.offset);

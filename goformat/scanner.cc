@@ -1,6 +1,7 @@
 #include "goformat/scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/utf8.h"
@@ -14,13 +15,43 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 
 }  // namespace
 
+const std::array<uint8_t, 128> Scanner::kAsciiClass = [] {
+  std::array<uint8_t, 128> t{};
+  for (int c = 1; c < 128; ++c) {
+    uint8_t bits = 0;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') bits |= kWord;
+    if (c != '"' && c != '\\' && c != '\n') bits |= kStringText;
+    if (c != '\n' && c != '\r') bits |= kCommentText;
+    if (c == ' ' || c == '\t') bits |= kBlank;
+    t[static_cast<size_t>(c)] = bits;
+  }
+  return t;
+}();
+
+// Moves past ch_ and the ASCII characters after it that are in charClass,
+// which holds neither NUL nor the line feed, so that nothing in the run
+// needs the checks of next().
+void Scanner::skipRun(uint8_t charClass) {
+  size_t i = static_cast<size_t>(rdOffset_);
+  while (i < src_.size() && static_cast<unsigned char>(src_[i]) < 0x80 &&
+         (kAsciiClass[static_cast<unsigned char>(src_[i])] & charClass) != 0) {
+    ++i;
+  }
+  rdOffset_ = static_cast<int32_t>(i);
+  next();
+}
+
+bool Scanner::inClass(int32_t ch, uint8_t charClass) {
+  return ch >= 0 && ch < 0x80 && (kAsciiClass[static_cast<size_t>(ch)] & charClass) != 0;
+}
+
 Scanner::Scanner(std::string_view src, ErrorList& errors, Arena& arena)
     : src_(src), errors_(errors), arena_(arena) {
   next();
   if (ch_ == static_cast<int32_t>(kByteOrderMark)) next();  // a BOM may start the file
 }
 
-void Scanner::next() {
+void Scanner::nextSlow() {
   const auto size = static_cast<int32_t>(src_.size());
   if (rdOffset_ >= size) {
     // The end of the text belongs to the last line, even after a final
@@ -68,7 +99,15 @@ void Scanner::error(int32_t offset, std::string message) {
 }
 
 void Scanner::skipWhitespace() {
-  while (ch_ == ' ' || ch_ == '\t' || (ch_ == '\n' && !insertSemi_) || ch_ == '\r') next();
+  for (;;) {
+    if (ch_ == ' ' || ch_ == '\t') {
+      skipRun(kBlank);
+    } else if ((ch_ == '\n' && !insertSemi_) || ch_ == '\r') {
+      next();
+    } else {
+      return;
+    }
+  }
 }
 
 // Looks ahead, after the '/' of a comment that follows a token which may end
@@ -125,6 +164,10 @@ std::string_view Scanner::scanComment() {
   if (ch_ == '/') {
     next();
     while (ch_ != '\n' && ch_ >= 0) {
+      if (inClass(ch_, kCommentText)) {
+        skipRun(kCommentText);
+        continue;
+      }
       if (ch_ == '\r') ++carriageReturns;
       next();
     }
@@ -205,11 +248,11 @@ TokenKind Scanner::switch4(TokenKind plain, TokenKind withAssign, int32_t ch2, T
   return plain;
 }
 
-Token Scanner::scan() {
+void Scanner::scan(Token& t) {
   using K = TokenKind;
   skipWhitespace();
-  Token t;
   t.pos = here();
+  t.lit = {};
   bool insertSemi = false;
   const int32_t ch = ch_;
   if (isLetter(ch)) {
@@ -227,14 +270,14 @@ Token Scanner::scan() {
       case kEof:
         if (insertSemi_) {
           insertSemi_ = false;
-          return Token{K::Semicolon, t.pos, "\n"};
+          return semicolon(t);
         }
         t.kind = K::Eof;
         break;
       case '\n':
         // Only reached when the line feed ends a statement.
         insertSemi_ = false;
-        return Token{K::Semicolon, t.pos, "\n"};
+        return semicolon(t);
       case '"':
         insertSemi = true;
         t.kind = K::String;
@@ -308,7 +351,7 @@ Token Scanner::scan() {
             offset_ = t.pos.offset;
             rdOffset_ = offset_ + 1;
             insertSemi_ = false;
-            return Token{K::Semicolon, t.pos, "\n"};
+            return semicolon(t);
           }
           t.kind = K::Comment;
           t.lit = scanComment();
@@ -365,7 +408,14 @@ Token Scanner::scan() {
     }
   }
   insertSemi_ = insertSemi;
-  return t;
+  t.end = offset_;
+}
+
+// An automatic semicolon at t.pos.
+void Scanner::semicolon(Token& t) {
+  t.kind = TokenKind::Semicolon;
+  t.lit = "\n";
+  t.end = t.pos.offset;
 }
 
 }  // namespace vask::goformat

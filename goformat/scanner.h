@@ -6,6 +6,7 @@
 // decides which of two errors on a line comes first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct Token {
   // Source text of identifiers, literals and comments (carriage returns
   // dropped from raw strings and comments); ";" or "\n" for a semicolon.
   std::string_view lit;
+  // Offset after the token in the source (lit may be shorter).
+  int32_t end = 0;
 };
 
 class Scanner {
@@ -32,17 +35,41 @@ class Scanner {
   // the texts that had carriage returns removed.
   Scanner(std::string_view src, ErrorList& errors, Arena& arena);
 
-  Token scan();
+  // Reads the next token into t.
+  void scan(Token& t);
 
   // The position of a byte offset among the lines read so far.
   Pos positionOf(int32_t offset) const;
 
  private:
-  void next();
+  // Classes of ASCII characters for the fast paths of the lexer.
+  static constexpr uint8_t kWord = 1;         // continues an identifier
+  static constexpr uint8_t kStringText = 2;   // needs no attention in a string
+  static constexpr uint8_t kCommentText = 4;  // needs no attention in a line comment
+  static constexpr uint8_t kBlank = 8;        // blank or tab
+  static const std::array<uint8_t, 128> kAsciiClass;
+  static bool inClass(int32_t ch, uint8_t charClass);
+
+  // Moves to the next character, reporting NUL, invalid UTF-8 and a BOM.
+  void next() {
+    // Most characters are ASCII and not a line feed.
+    if (rdOffset_ < static_cast<int32_t>(src_.size()) && ch_ != '\n') {
+      const auto b = static_cast<unsigned char>(src_[static_cast<size_t>(rdOffset_)]);
+      if (b != 0 && b < 0x80) {
+        offset_ = rdOffset_++;
+        ch_ = b;
+        return;
+      }
+    }
+    nextSlow();
+  }
+  void nextSlow();
+  void semicolon(Token& t);
   int32_t peek() const;
   void error(int32_t offset, std::string message);
   Pos here() const { return Pos{offset_, line_, offset_ - lineOffset_ + 1}; }
 
+  void skipRun(uint8_t charClass);
   void skipWhitespace();
   bool findLineEnd();
   std::string_view scanComment();

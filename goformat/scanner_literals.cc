@@ -69,12 +69,13 @@ std::string_view Scanner::scanIdentifier() {
   for (;;) {
     const int32_t c = ch_;
     if (c < 0x80) {
-      const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDecimal(c) || c == '_';
-      if (!word) break;
-    } else if (!isLetter(c) && !isDigit(c)) {
+      if (!inClass(c, kWord)) break;
+      skipRun(kWord);
+    } else if (isLetter(c) || isDigit(c)) {
+      next();
+    } else {
       break;
     }
-    next();
   }
   return src_.substr(start, offset_ - start);
 }
@@ -247,6 +248,10 @@ std::string_view Scanner::scanString() {
     if (ch == '\n' || ch < 0) {
       error(start, "string literal not terminated");
       break;
+    }
+    if (inClass(ch, kStringText)) {
+      skipRun(kStringText);
+      continue;
     }
     next();
     if (ch == '"') break;

@@ -1,12 +1,25 @@
 #include "goformat/tabwriter.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vask::goformat {
 namespace {
 
 constexpr size_t kTabWidth = 8;
 constexpr size_t kPadding = 1;
+
+// Bytes that the tab writer or the trimmer must look at.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> t{};
+  for (char c : {'\t', '\v', '\n', '\f', ' ', TabWriter::kEscape}) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+bool special(char c) { return kSpecial[static_cast<unsigned char>(c)]; }
+
+constexpr std::string_view kBlanks = "                                                                ";
+constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
 // Characters in valid UTF-8 text, each kEscape byte counting as one.
 size_t runeCount(std::string_view s) {
@@ -40,14 +53,18 @@ void Trimmer::write(std::string_view data) {
         }
         break;
       case State::Escape:
-        if (b == TabWriter::kEscape) {
+        if (b != TabWriter::kEscape) {
+          while (n + 1 < data.size() && data[n + 1] != TabWriter::kEscape) ++n;
+        } else {
           out_.append(data, m, n - m);
           state_ = State::Space;
           space_.clear();
         }
         break;
       case State::Text:
-        if (b == '\t' || b == ' ') {
+        if (!special(b)) {
+          while (n + 1 < data.size() && !special(data[n + 1])) ++n;
+        } else if (b == '\t' || b == ' ') {
           out_.append(data, m, n - m);
           space_.assign(1, b);
           state_ = State::Space;
@@ -80,7 +97,13 @@ void TabWriter::write(std::string_view text) {
         append(text.substr(n, i + 1 - n));
         n = i + 1;
         endEscape();
+      } else {
+        while (i + 1 < text.size() && text[i + 1] != kEscape) ++i;
       }
+      continue;
+    }
+    if (!special(ch) || ch == ' ') {
+      while (i + 1 < text.size() && (!special(text[i + 1]) || text[i + 1] == ' ')) ++i;
       continue;
     }
     switch (ch) {
@@ -226,11 +249,18 @@ size_t TabWriter::writeLines(size_t pos, size_t line0, size_t line1) {
 void TabWriter::writePadding(size_t textWidth, size_t cellWidth, bool useTabs) {
   if (useTabs) {
     cellWidth = (cellWidth + kTabWidth - 1) / kTabWidth * kTabWidth;
-    const size_t n = cellWidth - textWidth;
-    trimmer_.write(std::string((n + kTabWidth - 1) / kTabWidth, '\t'));
+    for (size_t n = (cellWidth - textWidth + kTabWidth - 1) / kTabWidth; n > 0;) {
+      const size_t k = std::min(n, kTabs.size());
+      trimmer_.write(kTabs.substr(0, k));
+      n -= k;
+    }
     return;
   }
-  trimmer_.write(std::string(cellWidth - textWidth, ' '));
+  for (size_t n = cellWidth - textWidth; n > 0;) {
+    const size_t k = std::min(n, kBlanks.size());
+    trimmer_.write(kBlanks.substr(0, k));
+    n -= k;
+  }
 }
 
 }  // namespace vask::goformat

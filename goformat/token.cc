@@ -55,10 +55,22 @@ int precedence(TokenKind kind) {
 }
 
 TokenKind lookupKeyword(std::string_view word) {
-  // Keywords are 2 to 11 lower-case ASCII letters, listed alphabetically
-  // above, so only those that share the first letter are compared.
-  if (word.size() < 2 || word.size() > 11 || word[0] < 'b' || word[0] > 'v') return TokenKind::Ident;
-  for (size_t k = static_cast<size_t>(TokenKind::Break); k < kKindCount && kSpellings[k][0] <= word[0]; ++k) {
+  // Keywords are 2 to 11 lower-case ASCII letters; the table above lists
+  // them alphabetically, so only those with the same first letter compare.
+  constexpr size_t kFirst = static_cast<size_t>(TokenKind::Break);
+  static constexpr auto kStarts = [] {
+    std::array<uint8_t, 27> starts{};
+    size_t k = kFirst;
+    for (size_t letter = 0; letter < 26; ++letter) {
+      starts[letter] = static_cast<uint8_t>(k);
+      while (k < kKindCount && static_cast<size_t>(kSpellings[k][0] - 'a') == letter) ++k;
+    }
+    starts[26] = static_cast<uint8_t>(kKindCount);
+    return starts;
+  }();
+  if (word.size() < 2 || word.size() > 11 || word[0] < 'a' || word[0] > 'z') return TokenKind::Ident;
+  const auto letter = static_cast<size_t>(word[0] - 'a');
+  for (size_t k = kStarts[letter]; k < kStarts[letter + 1]; ++k) {
     if (kSpellings[k] == word) return static_cast<TokenKind>(k);
   }
   return TokenKind::Ident;
