@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -25,14 +26,14 @@ class Arena {
 
   template <class T, class... Args>
   T* make(Args&&... args) {
-    static_assert(std::is_trivially_destructible_v<T>);
+    static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= kAlign);
     return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
   }
 
   // A copy of items that lives as long as the arena.
   template <class T>
   std::span<T> copy(std::span<const T> items) {
-    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= kAlign);
     if (items.empty()) return {};
     auto* p = static_cast<T*>(allocate(items.size_bytes(), alignof(T)));
     std::memcpy(p, items.data(), items.size_bytes());
@@ -47,26 +48,32 @@ class Arena {
   }
 
  private:
+  static constexpr size_t kAlign = 8;  // enough for every node
+  // Blocks small enough for the allocator to reuse rather than map afresh.
+  static constexpr size_t kBlockSize = size_t{1} << 16;
+
   void* allocate(size_t size, size_t align) {
-    size_t pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
-    if (next_ == nullptr || pad + size > left_) {
-      size_t block = std::max(size + align, blockSize_);
-      blockSize_ = std::min<size_t>(blockSize_ * 2, size_t{1} << 24);
-      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(block));
+    (void)align;
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > left_) {
+      if (size > kBlockSize / 4) {
+        // A large list gets a block of its own; the current one stays.
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        return blocks_.back().get();
+      }
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockSize));
       next_ = blocks_.back().get();
-      left_ = block;
-      pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
+      left_ = kBlockSize;
     }
-    void* p = next_ + pad;
-    next_ += pad + size;
-    left_ -= pad + size;
+    void* p = next_;
+    next_ += size;
+    left_ -= size;
     return p;
   }
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   size_t left_ = 0;
-  size_t blockSize_ = size_t{1} << 14;
 };
 
 }  // namespace vask::goformat

@@ -26,9 +26,7 @@ Result<std::string> formatOnce(std::string_view src) {
 
   std::string out;
   out.reserve(printer.output().size());
-  TabWriter writer(out);
-  writer.write(printer.output());
-  writer.flush();
+  alignColumns(printer.output(), out);
   return out;
 }
 

@@ -163,7 +163,7 @@ void Printer::emit(std::string_view data, bool isLiteral, bool impliedSemi) {
 void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
   if (out_.column == 1) writeIndent();
   if (pos.valid()) pos_ = pos;
-  if (isLiteral) output_ += TabWriter::kEscape;  // no cell ends inside
+  if (isLiteral) output_ += kEscape;  // no cell ends inside
   output_ += s;
   int64_t lineBreaks = 0;
   size_t lastBreak = 0;
@@ -187,7 +187,7 @@ void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
     pos_.column += n;
     out_.column += n;
   }
-  if (isLiteral) output_ += TabWriter::kEscape;
+  if (isLiteral) output_ += kEscape;
   last_ = pos_;
 }
 
@@ -207,7 +207,7 @@ void Printer::writeByte(char ch, int64_t n) {
 }
 
 void Printer::writeIndent() {
-  // Hard tabs: TabWriter never discards these columns.
+  // Hard tabs: alignColumns never discards these columns.
   output_.append(static_cast<size_t>(indent_), '\t');
   pos_.offset += indent_;
   pos_.column += indent_;

@@ -5,9 +5,9 @@
 // line breaks come from the source positions of the tokens (at most one
 // empty line is kept) and from fixed rules. White space is not written at
 // once but buffered, so that comments, which are placed by position between
-// the tokens, can be slotted in before it. Alignment is left to TabWriter:
+// the tokens, can be slotted in before it. Alignment is left to alignColumns:
 // the printer only marks cell ends with '\v' (or '\t'), separates alignment
-// sections with '\f', and brackets literal text with TabWriter::kEscape so
+// sections with '\f', and brackets literal text with kEscape so
 // that nothing in it is taken for a cell end.
 #pragma once
 
@@ -31,7 +31,7 @@ class Printer {
 
   void printFile(const File& file);
 
-  // The printed text, for TabWriter.
+  // The printed text, for alignColumns.
   const std::string& output() const { return output_; }
   // Why the text could not be printed exactly as gofmt would, if so: a
   // message of the form "LINE:COLUMN: message".

@@ -426,8 +426,7 @@ int Printer::stmtSize(const Stmt* s, int maxSize) {
 int Printer::measured() {
   finish();
   std::string text;
-  Trimmer trimmer(text);
-  trimmer.write(output_);
+  trimLines(output_, text);
   if (text.find('\n') != std::string::npos) return -1;
   return static_cast<int>(std::min<size_t>(text.size(), 1 << 30));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vask::goformat {
 namespace {
@@ -9,200 +10,175 @@ namespace {
 constexpr size_t kTabWidth = 8;
 constexpr size_t kPadding = 1;
 
-// Bytes that the tab writer or the trimmer must look at.
-constexpr std::array<bool, 256> kSpecial = [] {
+constexpr std::string_view kBlanks = "                                                                ";
+constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+
+// Bytes that end a cell, or start escaped text.
+constexpr std::array<bool, 256> kCellSpecial = [] {
   std::array<bool, 256> t{};
-  for (char c : {'\t', '\v', '\n', '\f', ' ', TabWriter::kEscape}) t[static_cast<unsigned char>(c)] = true;
+  for (char c : {'\t', '\v', '\n', '\f', kEscape}) t[static_cast<unsigned char>(c)] = true;
   return t;
 }();
 
-bool special(char c) { return kSpecial[static_cast<unsigned char>(c)]; }
-
-constexpr std::string_view kBlanks = "                                                                ";
-constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-
-// Characters in valid UTF-8 text, each kEscape byte counting as one.
-size_t runeCount(std::string_view s) {
+// Characters of text, without the escape bytes.
+size_t width(std::string_view s) {
   size_t n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    n += (b & 0xC0) != 0x80 && b != 0xFF;
+  }
   return n;
 }
 
-}  // namespace
+// Writes text without escape bytes and without white space before line
+// ends. White space is held back until something else follows it.
+class TrimmedOutput {
+ public:
+  explicit TrimmedOutput(std::string& out) : out_(out) {}
 
-void Trimmer::write(std::string_view data) {
-  size_t m = 0;  // start of the text not yet written, outside State::Space
-  for (size_t n = 0; n < data.size(); ++n) {
-    char b = data[n];
-    if (b == '\v') b = '\t';
-    switch (state_) {
-      case State::Space:
-        if (b == '\t' || b == ' ') {
-          space_ += b;
-        } else if (b == '\n' || b == '\f') {
-          space_.clear();
-          out_ += '\n';
-        } else if (b == TabWriter::kEscape) {
-          out_ += space_;
-          state_ = State::Escape;
-          m = n + 1;
-        } else {
-          out_ += space_;
-          state_ = State::Text;
-          m = n;
-        }
-        break;
-      case State::Escape:
-        if (b != TabWriter::kEscape) {
-          while (n + 1 < data.size() && data[n + 1] != TabWriter::kEscape) ++n;
-        } else {
-          out_.append(data, m, n - m);
-          state_ = State::Space;
-          space_.clear();
-        }
-        break;
-      case State::Text:
-        if (!special(b)) {
-          while (n + 1 < data.size() && !special(data[n + 1])) ++n;
-        } else if (b == '\t' || b == ' ') {
-          out_.append(data, m, n - m);
-          space_.assign(1, b);
-          state_ = State::Space;
-        } else if (b == '\n' || b == '\f') {
-          out_.append(data, m, n - m);
-          space_.clear();
-          state_ = State::Space;
-          out_ += '\n';
-        } else if (b == TabWriter::kEscape) {
-          out_.append(data, m, n - m);
-          state_ = State::Escape;
-          m = n + 1;
-        }
-        break;
+  // Cell text: no tabs or line breaks outside escaped parts.
+  void text(std::string_view s) {
+    while (!s.empty()) {
+      const size_t escape = s.find(kEscape);
+      plain(s.substr(0, escape));
+      if (escape == std::string_view::npos) return;
+      size_t end = s.find(kEscape, escape + 1);
+      if (end == std::string_view::npos) end = s.size();  // unfinished: up to the end
+      out_ += pending_;
+      pending_.clear();
+      out_.append(s.substr(escape + 1, end - escape - 1));
+      s.remove_prefix(std::min(end + 1, s.size()));
     }
   }
-  if (state_ != State::Space) {
-    out_.append(data, m, data.size() - m);
-    state_ = State::Space;
-    space_.clear();
-  }
-}
 
-void TabWriter::write(std::string_view text) {
-  size_t n = 0;  // start of the text not yet taken into a cell
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (inEscape_) {
-      if (ch == kEscape) {
-        append(text.substr(n, i + 1 - n));
-        n = i + 1;
-        endEscape();
-      } else {
-        while (i + 1 < text.size() && text[i + 1] != kEscape) ++i;
-      }
+  void padding(std::string_view chars, size_t n) {
+    for (; n > chars.size(); n -= chars.size()) pending_ += chars;
+    pending_.append(chars.substr(0, n));
+  }
+
+  void lineEnd() {
+    pending_.clear();
+    out_ += '\n';
+  }
+
+ private:
+  void plain(std::string_view s) {
+    const size_t last = s.find_last_not_of(' ');
+    if (last == std::string_view::npos) {
+      pending_.append(s);
+      return;
+    }
+    out_ += pending_;
+    pending_.clear();
+    out_.append(s.substr(0, last + 1));
+    pending_.append(s.substr(last + 1));
+  }
+
+  std::string& out_;
+  std::string pending_;
+};
+
+class Aligner {
+ public:
+  Aligner(std::string_view text, std::string& out) : text_(text), out_(out) {}
+
+  void run();
+
+ private:
+  struct Cell {
+    uint32_t start;
+    uint32_t size;
+    uint32_t width;
+    bool htab;  // ended by '\t'
+  };
+  struct Frame {
+    size_t line0, line1, next;
+  };
+
+  void endCell(size_t end, bool htab, bool measured);
+  size_t cellCount(size_t line) const {
+    const size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : cells_.size();
+    return end - lineStarts_[line];
+  }
+  void flush();
+  void format();
+  void writeLines(size_t line0, size_t line1);
+  void writePadding(size_t textWidth, size_t cellWidth, bool useTabs);
+
+  std::string_view text_;
+  TrimmedOutput out_;
+  size_t cellStart_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<size_t> lineStarts_{0};  // index into cells_ of each line's first cell
+  std::vector<size_t> widths_;         // of the columns left of the current one
+  std::vector<Frame> stack_;
+};
+
+void Aligner::run() {
+  const size_t n = text_.size();
+  size_t i = 0;
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(text_[i]);
+    if (!kCellSpecial[c]) {
+      ++i;
       continue;
     }
-    if (!special(ch) || ch == ' ') {
-      while (i + 1 < text.size() && (!special(text[i + 1]) || text[i + 1] == ' ')) ++i;
+    if (c == static_cast<unsigned char>(kEscape)) {
+      const size_t end = text_.find(kEscape, i + 1);
+      i = end == std::string_view::npos ? n : end + 1;
       continue;
     }
-    switch (ch) {
-      case '\t':
-      case '\v':
-      case '\n':
-      case '\f': {
-        append(text.substr(n, i - n));
-        updateWidth();
-        n = i + 1;
-        const size_t cells = terminateCell(ch == '\t');
-        if (ch == '\n' || ch == '\f') {
-          lineStarts_.push_back(cells_.size());
-          // A line of one cell takes part in no column, so everything so
-          // far can be laid out; a formfeed ends all columns anyway.
-          if (ch == '\f' || cells == 1) flushLines();
-        }
-        break;
-      }
-      case kEscape:
-        append(text.substr(n, i - n));
-        updateWidth();
-        n = i;  // the escape bytes stay in the cell
-        inEscape_ = true;
-        break;
-      default:
-        break;
+    const bool lineEnd = c == '\n' || c == '\f';
+    // The last cell of a line is in no column: its width does not matter.
+    endCell(i, c == '\t', !lineEnd);
+    ++i;
+    cellStart_ = i;
+    if (lineEnd) {
+      const size_t cells = cells_.size() - lineStarts_.back();
+      lineStarts_.push_back(cells_.size());
+      // A line of one cell takes part in no column, so everything so far
+      // can be laid out; a formfeed ends all columns anyway.
+      if (c == '\f' || cells == 1) flush();
     }
   }
-  append(text.substr(n));
+  if (cellStart_ < n) endCell(n, false, false);
+  flush();
 }
 
-void TabWriter::flush() { flushLines(); }
-
-void TabWriter::append(std::string_view text) {
-  buf_ += text;
-  cell_.size += text.size();
+void Aligner::endCell(size_t end, bool htab, bool measured) {
+  const std::string_view cell = text_.substr(cellStart_, end - cellStart_);
+  cells_.push_back(Cell{static_cast<uint32_t>(cellStart_), static_cast<uint32_t>(cell.size()),
+                        measured ? static_cast<uint32_t>(width(cell)) : 0, htab});
 }
 
-void TabWriter::updateWidth() {
-  cell_.width += runeCount(std::string_view(buf_).substr(widthPos_));
-  widthPos_ = buf_.size();
-}
-
-void TabWriter::endEscape() {
-  updateWidth();
-  cell_.width -= 2;  // the two escape bytes take no room
-  inEscape_ = false;
-}
-
-size_t TabWriter::terminateCell(bool htab) {
-  cell_.htab = htab;
-  cells_.push_back(cell_);
-  cell_ = Cell{};
-  return cells_.size() - lineStarts_.back();
-}
-
-size_t TabWriter::cellCount(size_t line) const {
-  const size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : cells_.size();
-  return end - lineStarts_[line];
-}
-
-void TabWriter::flushLines() {
-  if (cell_.size > 0) {
-    if (inEscape_) endEscape();  // an unfinished escape ends here
-    terminateCell(false);
-  }
-  format(0, 0, lineCount());
-  buf_.clear();
-  widthPos_ = 0;
-  cell_ = Cell{};
-  inEscape_ = false;
+void Aligner::flush() {
+  format();
   cells_.clear();
   lineStarts_.assign(1, 0);
   widths_.clear();
 }
 
-// Writes lines [line0, line1), whose columns left of widths_.size() have the
-// widths in widths_: every block of cells in the next column gets its width,
-// and the lines of the block are formatted the same way, one column further.
-// The last cell of a line belongs to no column. Done with an explicit stack:
-// a line can have any number of cells.
-size_t TabWriter::format(size_t pos, size_t line0, size_t line1) {
+// Writes the buffered lines: every block of cells in the next column gets
+// the width of its widest cell plus padding, and the lines of the block are
+// formatted the same way, one column further. Done with an explicit stack,
+// since a line can have any number of cells.
+void Aligner::format() {
   stack_.clear();
-  stack_.push_back(Frame{line0, line1, line0});
+  stack_.push_back(Frame{0, lineStarts_.size(), 0});
   while (!stack_.empty()) {
     const size_t column = widths_.size();
     Frame& f = stack_.back();
     bool descended = false;
     for (; f.next < f.line1; ++f.next) {
       if (column + 1 >= cellCount(f.next)) continue;  // no cell in this column
-      pos = writeLines(pos, f.line0, f.next);
+      writeLines(f.line0, f.next);
       const size_t begin = f.next;
       size_t end = begin;
       size_t width = 0;
       bool discardable = true;  // only empty cells ended by '\v'
       for (; end < f.line1 && column + 1 < cellCount(end); ++end) {
         const Cell& c = cells_[lineStarts_[end] + column];
-        width = std::max(width, c.width + kPadding);
+        width = std::max<size_t>(width, c.width + kPadding);
         if (c.width > 0 || c.htab) discardable = false;
       }
       widths_.push_back(discardable ? 0 : width);
@@ -214,14 +190,13 @@ size_t TabWriter::format(size_t pos, size_t line0, size_t line1) {
       break;
     }
     if (descended) continue;
-    pos = writeLines(pos, f.line0, f.line1);
+    writeLines(f.line0, f.line1);
     stack_.pop_back();
     if (!stack_.empty()) widths_.pop_back();
   }
-  return pos;
 }
 
-size_t TabWriter::writeLines(size_t pos, size_t line0, size_t line1) {
+void Aligner::writeLines(size_t line0, size_t line1) {
   for (size_t i = line0; i < line1; ++i) {
     bool useTabs = true;  // for the leading empty cells: indentation
     const size_t first = lineStarts_[i];
@@ -230,36 +205,48 @@ size_t TabWriter::writeLines(size_t pos, size_t line0, size_t line1) {
       const Cell& c = cells_[first + j];
       if (c.size > 0) {
         useTabs = false;
-        trimmer_.write(std::string_view(buf_).substr(pos, c.size));
-        pos += c.size;
+        out_.text(text_.substr(c.start, c.size));
       }
       if (j < widths_.size()) writePadding(c.width, widths_[j], useTabs);
     }
-    if (i + 1 == lineCount()) {
-      // The last line has no line feed yet: write what is buffered of it.
-      trimmer_.write(std::string_view(buf_).substr(pos, cell_.size));
-      pos += cell_.size;
-    } else {
-      trimmer_.write("\n");
-    }
+    // The last line is the one still open, with nothing in it yet.
+    if (i + 1 < lineStarts_.size()) out_.lineEnd();
   }
-  return pos;
 }
 
-void TabWriter::writePadding(size_t textWidth, size_t cellWidth, bool useTabs) {
+void Aligner::writePadding(size_t textWidth, size_t cellWidth, bool useTabs) {
   if (useTabs) {
     cellWidth = (cellWidth + kTabWidth - 1) / kTabWidth * kTabWidth;
-    for (size_t n = (cellWidth - textWidth + kTabWidth - 1) / kTabWidth; n > 0;) {
-      const size_t k = std::min(n, kTabs.size());
-      trimmer_.write(kTabs.substr(0, k));
-      n -= k;
-    }
-    return;
+    out_.padding(kTabs, (cellWidth - textWidth + kTabWidth - 1) / kTabWidth);
+  } else {
+    out_.padding(kBlanks, cellWidth - textWidth);
   }
-  for (size_t n = cellWidth - textWidth; n > 0;) {
-    const size_t k = std::min(n, kBlanks.size());
-    trimmer_.write(kBlanks.substr(0, k));
-    n -= k;
+}
+
+}  // namespace
+
+void alignColumns(std::string_view text, std::string& out) { Aligner(text, out).run(); }
+
+void trimLines(std::string_view text, std::string& out) {
+  TrimmedOutput trimmed(out);
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == kEscape) {
+      const size_t end = text.find(kEscape, i + 1);
+      i = end == std::string_view::npos ? text.size() - 1 : end;
+      continue;
+    }
+    if (i == text.size() || text[i] == '\n' || text[i] == '\f' || text[i] == '\t' || text[i] == '\v') {
+      trimmed.text(text.substr(start, i - start));
+      if (i < text.size()) {
+        if (text[i] == '\n' || text[i] == '\f') {
+          trimmed.lineEnd();
+        } else {
+          trimmed.padding("\t", 1);
+        }
+      }
+      start = i + 1;
+    }
   }
 }
 
