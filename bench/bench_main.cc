@@ -204,7 +204,12 @@ int run(int argc, char** argv) {
     add(fixed(static_cast<double>(huge) / kMiB, 0) + " MiB schema", "huge.sql",
         generateSchema({.tables = 1, .minBytes = huge}), 0, 12);
 
-    WholeRunSetup setup{.vaskPath = opts->vaskPath, .workDir = opts->workDir, .reps = reps};
+    // The launcher is built beside this program.
+    const std::string launcher = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vask_measure");
+    WholeRunSetup setup{.launcher = {launcher, opts->workDir + "/measure-report.txt"},
+                        .vaskPath = opts->vaskPath,
+                        .workDir = opts->workDir,
+                        .reps = reps};
     for (auto& [file, floor] : files) {
       if (!file.ok) return 1;
       std::fprintf(stderr, "whole run: %s ...\n", file.run.label.c_str());

@@ -1,47 +1,46 @@
 #include "bench/child_process.h"
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 extern char** environ;
 
 namespace vask::bench {
 
-ChildRun runChild(const std::vector<std::string>& argv) {
+ChildRun runChild(const Launcher& launcher, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{launcher.path, launcher.reportPath};
+  full.insert(full.end(), argv.begin(), argv.end());
   std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : full) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
   ChildRun run;
-  const auto start = std::chrono::steady_clock::now();
+  std::remove(launcher.reportPath.c_str());
   pid_t pid = 0;
   if (const int err = ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ); err != 0) {
-    run.failure = "spawn " + argv[0] + ": " + std::strerror(err);
+    run.failure = "spawn " + launcher.path + ": " + std::strerror(err);
     return run;
   }
   int status = 0;
-  struct rusage usage {};
-  pid_t waited;
-  do {
-    waited = ::wait4(pid, &status, 0, &usage);
-  } while (waited < 0 && errno == EINTR);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (waited < 0) {
-    run.failure = std::string("wait4: ") + std::strerror(errno);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  double seconds = 0;
+  long maxRssKiB = 0;
+  int code = -1;
+  std::ifstream report(launcher.reportPath);
+  if (!(report >> seconds >> maxRssKiB >> code)) {
+    run.failure = "no report from " + launcher.path + " for " + argv[0];
     return run;
   }
-  run.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux counts KiB
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!run.ok) {
-    run.failure = argv[0] + (WIFEXITED(status) ? " exited with status " + std::to_string(WEXITSTATUS(status))
-                                               : " ended by signal " + std::to_string(WTERMSIG(status)));
-  }
+  run.seconds = seconds;
+  run.peakRssMiB = static_cast<double>(maxRssKiB) / 1024.0;
+  run.ok = code == 0;
+  if (!run.ok) run.failure = argv[0] + " ended with status " + std::to_string(code);
   return run;
 }
 

@@ -1,6 +1,7 @@
 // Running one command as a child process and measuring it from outside, as
 // a user's shell would: wall time from spawn to exit, and the child's peak
-// resident memory as the kernel counts it.
+// resident memory as the kernel counts it. The measuring is done by the
+// small launcher vask_measure (see measure_main.cc for why).
 #pragma once
 
 #include <string>
@@ -9,14 +10,19 @@
 namespace vask::bench {
 
 struct ChildRun {
-  bool ok = false;         // exited with status 0
-  double seconds = 0;      // wall time, spawn to reaped exit
-  double peakRssMiB = 0;   // ru_maxrss of the child
-  std::string failure;     // why not ok, for the report
+  bool ok = false;        // exited with status 0
+  double seconds = 0;     // wall time, spawn to reaped exit
+  double peakRssMiB = 0;  // ru_maxrss of the child
+  std::string failure;    // why not ok, for the report
 };
 
-// Runs argv[0] (a path, not searched on PATH) with argv, standard streams
-// inherited, and waits for it.
-ChildRun runChild(const std::vector<std::string>& argv);
+struct Launcher {
+  std::string path;        // vask_measure
+  std::string reportPath;  // scratch file for its report
+};
+
+// Runs argv[0] (a path, not searched on PATH) with argv through the
+// launcher, standard streams inherited, and waits for it.
+ChildRun runChild(const Launcher& launcher, const std::vector<std::string>& argv);
 
 }  // namespace vask::bench

@@ -36,13 +36,13 @@ WholeRunFigures measureWholeRun(const WholeRunSetup& setup, const WholeRunCase& 
     const std::string out = (runs / ("db" + std::to_string(rep))).string();
     const std::string copy = (runs / ("copy" + std::to_string(rep))).string();
     ::sync();
-    const ChildRun vask = runChild({setup.vaskPath, "-o", out, c.schemaPath});
+    const ChildRun vask = runChild(setup.launcher, {setup.vaskPath, "-o", out, c.schemaPath});
     if (!vask.ok) {
       figures.failure = vask.failure;
       return figures;
     }
     ::sync();
-    const ChildRun floor = runChild({setup.cpPath, "-r", out, copy});
+    const ChildRun floor = runChild(setup.launcher, {setup.cpPath, "-r", out, copy});
     if (!floor.ok) {
       figures.failure = floor.failure;
       return figures;

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
+
 namespace vask::bench {
 
 struct WholeRunSetup {
+  Launcher launcher;
   std::string vaskPath;
   std::string cpPath = "/bin/cp";
   std::string workDir;  // schemas and output trees go below it
