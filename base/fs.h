@@ -29,10 +29,12 @@ Status mkdirAll(const std::string& path, mode_t perm);
 // Creates the one directory path.
 Status makeDir(const std::string& path, mode_t perm);
 
-// Replaces the file at path with data, whole or not at all: the bytes go to a
-// new temporary file in the target's directory, which is renamed over the
-// target only once everything is written. A new file gets the bits 0644 (less
-// the umask), an existing one keeps its own bits, a symbolic link is written
+// Replaces the file at path with data, whole or not at all: for an existing
+// file the bytes go to a new temporary file in the target's directory, which
+// is renamed over the target only once everything is written; a file that
+// does not exist yet is created exclusively and written in place, and
+// removed again when that fails. A new file gets the bits 0644 (less the
+// umask), an existing one keeps its own bits, a symbolic link is written
 // through, and a file that may not be opened for writing is refused as
 // opening it would be. Errors name path, never the temporary file, and no
 // temporary file is left behind.

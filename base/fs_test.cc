@@ -184,6 +184,23 @@ TEST_F(FsTest, WriteFileThatFailsMidwayKeepsTheEarlierFile) {
   EXPECT_EQ(entries("."), (std::set<std::string>{"schema.go"}));
 }
 
+TEST_F(FsTest, NewFileThatFailsMidwayIsNotLeftBehind) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rlimit lim {4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    Status s = writeFile("schema.go", "new content that is longer than the limit");
+    const bool ok = !s && s.error().message() == "write schema.go: file too large";
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(entries("."), std::set<std::string>{});
+}
+
 TEST(PathError, LowerCasesTheReason) {
   EXPECT_EQ(pathError("open", "db/schema.go", EACCES).message(), "open db/schema.go: permission denied");
   EXPECT_EQ(pathError("mkdir", "out", ENOSPC).message(), "mkdir out: no space left on device");
