@@ -178,6 +178,7 @@ void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
   const auto n = static_cast<int64_t>(s.size());
   pos_.offset += n;
   if (lineBreaks > 0) {
+    brokeLine_ = measuring_;
     pos_.line += lineBreaks;
     out_.line += lineBreaks;
     const auto column = n - static_cast<int64_t>(lastBreak);
@@ -196,6 +197,7 @@ void Printer::writeByte(char ch, int64_t n) {
   output_.append(static_cast<size_t>(n), ch);
   pos_.offset += n;
   if (ch == '\n' || ch == '\f') {
+    brokeLine_ = measuring_;
     pos_.line += n;
     out_.line += n;
     pos_.column = 1;

@@ -136,6 +136,7 @@ class Printer {
   const Scanner& lines_;
   int32_t sourceSize_;
   bool measuring_ = false;  // sizing a node on one line: no comments, raw literals
+  bool brokeLine_ = false;  // measuring found a line break: the node does not fit
 
   std::string output_;
   int indent_ = 0;

@@ -297,6 +297,7 @@ void Printer::stmtList(std::span<Stmt* const> list) {
 }
 
 void Printer::stmt(const Stmt* s) {
+  if (brokeLine_) return;  // measuring, and the answer is known
   printPos(startOf(s));
   switch (s->kind) {
     case StmtKind::Expr:

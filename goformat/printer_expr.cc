@@ -99,6 +99,7 @@ std::string normalizedNumber(std::string_view x) {
 }  // namespace
 
 void Printer::expr1(const Expr* x, int prec1, int depth) {
+  if (brokeLine_) return;  // measuring, and the answer is known
   printPos(startOf(x));
   switch (x->kind) {
     case ExprKind::Ident:
@@ -274,7 +275,7 @@ bool Printer::possibleSelectorExpr(const Expr* x, int prec1, int depth) {
 // lines of their own align their values, and a size-ratio rule decides
 // where an alignment section ends.
 void Printer::exprList(Pos prev, ExprList list, int depth, unsigned mode, Pos next) {
-  if (list.empty()) return;
+  if (list.empty() || brokeLine_) return;
   int64_t line = startOf(list.front()).line;
   const int64_t endLine = endOf(list.back()).line;
 
@@ -425,6 +426,7 @@ int Printer::stmtSize(const Stmt* s, int maxSize) {
 // The size of what a measuring printer printed, or -1 if it spans lines.
 int Printer::measured() {
   finish();
+  if (brokeLine_) return -1;
   std::string text;
   trimLines(output_, text);
   if (text.find('\n') != std::string::npos) return -1;
