@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
+
 #include "base/utf8.h"
 
 namespace vask::text {
@@ -19,11 +21,26 @@ bool isPrintable(char32_t r) {
   return (U_GET_GC_MASK(static_cast<UChar32>(r)) & kPrintable) != 0;
 }
 
+// The ASCII bytes that stand for themselves in a literal: printable, and
+// neither a double quote nor a backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
 }  // namespace
 
+// Type texts are mostly plain ASCII, so runs of such bytes are copied whole
+// and only the characters between them are looked at one by one.
 void appendGoQuoted(std::string& out, std::string_view s) {
   out += '"';
   for (size_t i = 0; i < s.size();) {
+    size_t run = i;
+    while (run < s.size() && kPlain[static_cast<unsigned char>(s[run])]) ++run;
+    out.append(s.data() + i, run - i);
+    if (run == s.size()) break;
+    i = run;
     const utf8::Decoded d = utf8::decode(s, i);
     const char32_t r = d.rune;
     if (!d.valid) {

@@ -27,6 +27,7 @@ TEST(GoQuote, EscapesWhatIsNotPrintable) {
       {"beyond U+FFFF printable", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
       {"beyond U+FFFF private use", "\xF3\xB0\x80\x80", R"("\U000f0000")"},
       {"unassigned", "\xCD\xB8", R"("\u0378")"},
+      {"runs between escapes", "ab\"cd\\\\ef\tgh\xC3\xA9ij\xFFkl", "\"ab\\\"cd\\\\\\\\ef\\tgh\xC3\xA9ij\\xffkl\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
