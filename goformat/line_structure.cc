@@ -5,72 +5,72 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Walks the non-empty lines of a text, word by word.
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : text_(text) {}
+// A position in a text that moves over blanks and empty lines.
+struct Cursor {
+  std::string_view text;
+  size_t at = 0;
+  size_t lineStart = 0;
+  int32_t line = 1;
 
-  // Moves to the first character of the next line that has one; false at
-  // the end.
+  bool atEnd() const { return at >= text.size(); }
+  char peek() const { return text[at]; }
+
+  void skipBlanks() {
+    while (at < text.size() && isBlank(text[at])) ++at;
+  }
+
+  // Moves to the first character of the next line that has one (or the
+  // end); true if it is the first character of its line.
   bool nextLine() {
     for (;;) {
-      while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
-      if (at_ >= text_.size()) return false;
-      if (text_[at_] != '\n') return true;
-      ++at_;
-      ++line_;
-      lineStart_ = at_;
+      skipBlanks();
+      if (at >= text.size() || text[at] != '\n') return at == lineStart;
+      ++at;
+      ++line;
+      lineStart = at;
     }
   }
 
-  // The next word of the current line, or empty at its end; consumes the
-  // line feed after the last word.
-  std::string_view nextWord() {
-    while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
-    if (at_ >= text_.size()) return {};
-    if (text_[at_] == '\n') {
-      ++at_;
-      ++line_;
-      lineStart_ = at_;
-      return {};
-    }
-    const size_t start = at_;
-    while (at_ < text_.size() && !isBlank(text_[at_]) && text_[at_] != '\n') ++at_;
-    return text_.substr(start, at_ - start);
-  }
-
-  bool atLineStart() const { return at_ == lineStart_; }
-
-  Pos here() const {
-    return Pos{static_cast<int32_t>(at_), line_, static_cast<int32_t>(at_ - lineStart_) + 1};
-  }
-
- private:
-  std::string_view text_;
-  size_t at_ = 0;
-  size_t lineStart_ = 0;
-  int32_t line_ = 1;
+  Pos here() const { return Pos{static_cast<int32_t>(at), line, static_cast<int32_t>(at - lineStart) + 1}; }
 };
 
 }  // namespace
 
 std::optional<Pos> firstChangedLine(std::string_view src, std::string_view out) {
-  LineReader a(src);
-  LineReader b(out);
+  Cursor a{src};
+  Cursor b{out};
   for (;;) {
-    const bool moreA = a.nextLine();
-    const bool moreB = b.nextLine();
-    if (!moreA && !moreB) return std::nullopt;
+    const bool aFirst = a.nextLine();
+    const bool bFirst = b.nextLine();
     const Pos lineStart = a.here();
-    if (moreA != moreB) return lineStart;
+    if (a.atEnd() || b.atEnd()) {
+      if (a.atEnd() && b.atEnd()) return std::nullopt;
+      return lineStart;
+    }
     // A comment in column 1 directly above a token is a doc comment, with
     // rules of its own; moving a comment there or away from there matters.
-    if (src[lineStart.offset] == '/' && a.atLineStart() != b.atLineStart()) return lineStart;
+    if (a.peek() == '/' && aFirst != bFirst) return lineStart;
+    // The lines must hold the same words, with any blanks between them.
     for (;;) {
-      const std::string_view wa = a.nextWord();
-      const std::string_view wb = b.nextWord();
-      if (wa != wb) return lineStart;
-      if (wa.empty()) break;
+      const char ca = a.atEnd() ? '\n' : a.peek();
+      const char cb = b.atEnd() ? '\n' : b.peek();
+      if (isBlank(ca) || isBlank(cb)) {
+        if (!isBlank(ca) || !isBlank(cb)) {
+          // A blank on one side only is fine at the end of a line.
+          a.skipBlanks();
+          b.skipBlanks();
+          const char na = a.atEnd() ? '\n' : a.peek();
+          const char nb = b.atEnd() ? '\n' : b.peek();
+          if (na != '\n' || nb != '\n') return lineStart;
+        }
+        a.skipBlanks();
+        b.skipBlanks();
+        continue;
+      }
+      if (ca != cb) return lineStart;
+      if (ca == '\n') break;  // both lines end here
+      ++a.at;
+      ++b.at;
     }
   }
 }

@@ -21,12 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The gofmt cases, and some Go of the whole subset with comments in odd
+// places (testdata/seeds, written for this test).
 std::vector<std::string> seeds() {
   std::vector<fs::path> paths;
   for (const auto& entry : fs::directory_iterator("testdata")) {
     const auto ext = entry.path().extension();
     if (ext == ".in" || ext == ".out") paths.push_back(entry.path());
   }
+  for (const auto& entry : fs::directory_iterator("testdata/seeds")) paths.push_back(entry.path());
   std::sort(paths.begin(), paths.end());
   std::vector<std::string> texts;
   for (const fs::path& p : paths) {
@@ -80,7 +83,7 @@ TEST(MutationTest, NeverCrashesAndAcceptedOutputIsFixedPoint) {
   ASSERT_FALSE(texts.empty());
   Mutator mutator(20240307);
   int accepted = 0;
-  constexpr int kRuns = 6000;
+  constexpr int kRuns = 8000;
   for (int run = 0; run < kRuns; ++run) {
     const std::string input = mutator.mutate(texts[static_cast<size_t>(run) % texts.size()]);
     const Result<std::string> once = format(input);

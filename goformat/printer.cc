@@ -244,7 +244,11 @@ void Printer::writeWhitespace(size_t n) {
         writeByte(static_cast<char>(ws), 1);
     }
   }
-  wsbuf_.erase(wsbuf_.begin(), wsbuf_.begin() + static_cast<std::ptrdiff_t>(n));
+  if (n == wsbuf_.size()) {
+    wsbuf_.clear();
+  } else {
+    wsbuf_.erase(wsbuf_.begin(), wsbuf_.begin() + static_cast<std::ptrdiff_t>(n));
+  }
 }
 
 // Breaks the line as often as the source does before line (at least min
