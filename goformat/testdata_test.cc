@@ -32,13 +32,20 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> caseNames() {
+// The names of the cases, all of them or those with an output.
+std::vector<std::string> caseNames(const std::string& extension) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(kTestdata)) {
-    if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
+    if (entry.path().extension() == extension) names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string testName(const testing::TestParamInfo<std::string>& info) {
+  std::string id = info.param;
+  std::replace(id.begin(), id.end(), '-', '_');
+  return id;
 }
 
 // gofmt's message without the count of further errors, which this formatter
@@ -70,11 +77,11 @@ TEST_P(TestdataCase, FormatsLikeGofmt) {
   }
 }
 
+class TestdataOutput : public testing::TestWithParam<std::string> {};
+
 // gofmt's output is formatted already: formatting it again changes nothing.
-TEST_P(TestdataCase, OutputIsFixedPoint) {
-  const fs::path out = kTestdata / (GetParam() + ".out");
-  if (!fs::exists(out)) GTEST_SKIP() << "an error case";
-  const std::string formatted = readFile(out);
+TEST_P(TestdataOutput, IsFixedPoint) {
+  const std::string formatted = readFile(kTestdata / (GetParam() + ".out"));
   const Result<std::string> again = format(formatted);
   if (kRefusedByDesign.count(GetParam()) != 0) {
     EXPECT_FALSE(again.has_value()) << "refused input, accepted output";
@@ -84,12 +91,8 @@ TEST_P(TestdataCase, OutputIsFixedPoint) {
   EXPECT_EQ(*again, formatted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gofmt, TestdataCase, testing::ValuesIn(caseNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string id = info.param;
-                           std::replace(id.begin(), id.end(), '-', '_');
-                           return id;
-                         });
+INSTANTIATE_TEST_SUITE_P(Gofmt, TestdataCase, testing::ValuesIn(caseNames(".in")), testName);
+INSTANTIATE_TEST_SUITE_P(Gofmt, TestdataOutput, testing::ValuesIn(caseNames(".out")), testName);
 
 }  // namespace
 }  // namespace vask::goformat
