@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 namespace vask::goformat {
 
 class Arena {
@@ -49,31 +53,48 @@ class Arena {
 
  private:
   static constexpr size_t kAlign = 8;  // enough for every node
-  // Blocks small enough for the allocator to reuse rather than map afresh.
-  static constexpr size_t kBlockSize = size_t{1} << 16;
+  static constexpr size_t kFirstBlock = size_t{1} << 16;
+  static constexpr size_t kHugePage = size_t{1} << 21;
+
+  struct Free {
+    void operator()(std::byte* p) const { std::free(p); }
+  };
 
   void* allocate(size_t size, size_t align) {
     (void)align;
     size = (size + kAlign - 1) & ~(kAlign - 1);
-    if (size > left_) {
-      if (size > kBlockSize / 4) {
-        // A large list gets a block of its own; the current one stays.
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        return blocks_.back().get();
-      }
-      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockSize));
-      next_ = blocks_.back().get();
-      left_ = kBlockSize;
-    }
+    if (size > left_) newBlock(size);
     void* p = next_;
     next_ += size;
     left_ -= size;
     return p;
   }
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  // Blocks double in size. Large ones are made of huge pages where the
+  // system offers them: a big syntax tree then costs far fewer page faults.
+  void newBlock(size_t size) {
+    size_t block = std::max(blockSize_, size);
+    blockSize_ = std::min(blockSize_ * 2, 8 * kHugePage);
+    void* p = nullptr;
+    if (block >= kHugePage) {
+      block = (block + kHugePage - 1) & ~(kHugePage - 1);
+      p = std::aligned_alloc(kHugePage, block);
+#ifdef MADV_HUGEPAGE
+      if (p != nullptr) madvise(p, block, MADV_HUGEPAGE);
+#endif
+    } else {
+      p = std::malloc(block);
+    }
+    if (p == nullptr) throw std::bad_alloc();
+    blocks_.emplace_back(static_cast<std::byte*>(p));
+    next_ = blocks_.back().get();
+    left_ = block;
+  }
+
+  std::vector<std::unique_ptr<std::byte, Free>> blocks_;
   std::byte* next_ = nullptr;
   size_t left_ = 0;
+  size_t blockSize_ = kFirstBlock;
 };
 
 }  // namespace vask::goformat
