@@ -127,6 +127,8 @@ class Printer {
   void binaryExpr(const BinaryExpr* x, int prec1, int cutoff, int depth);
   bool selectorExpr(const SelectorExpr* x, int depth, bool isMethod);
   bool possibleSelectorExpr(const Expr* x, int prec1, int depth);
+
+  // Lists and sizes (printer_list.cc).
   void exprList(Pos prev, ExprList list, int depth, unsigned mode, Pos next);
   bool indentList(ExprList list) const;
   int nodeSize(const Expr* x, int maxSize);
