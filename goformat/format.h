@@ -11,8 +11,12 @@ namespace vask::goformat {
 
 // Returns src, a whole Go source file, in gofmt's canonical layout, or an
 // error whose message reads "LINE:COLUMN: message" (both 1-based, the column
-// counted in bytes) for text that is not valid Go or that uses a construct the
-// formatter does not support.
+// counted in bytes). Text that is not valid Go is an error, with gofmt's
+// message where it can be had. So is valid Go outside the part of the
+// language this formatter handles (see parser.h), with a message that names
+// the construct, and text whose gofmt layout would not be stable under a
+// second gofmt: whatever this function returns, it returns unchanged when
+// given again.
 Result<std::string> format(std::string_view src);
 
 }  // namespace vask::goformat
