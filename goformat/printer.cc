@@ -162,9 +162,14 @@ void Printer::emit(std::string_view data, bool isLiteral, bool impliedSemi) {
 
 void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
   if (out_.column == 1) writeIndent();
-  if (pos.valid()) pos_ = pos;
+  // The new position is computed apart and stored whole: updating pos_ in
+  // place and then copying it would make the processor wait for the stores.
+  Position p = pos.valid() ? pos : pos_;
   if (isLiteral) output_ += kEscape;  // no cell ends inside
   output_ += s;
+  if (isLiteral) output_ += kEscape;
+  const auto n = static_cast<int64_t>(s.size());
+  p.offset += n;
   int64_t lineBreaks = 0;
   size_t lastBreak = 0;
   if (isLiteral) {
@@ -175,21 +180,18 @@ void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
       }
     }
   }
-  const auto n = static_cast<int64_t>(s.size());
-  pos_.offset += n;
   if (lineBreaks > 0) {
     brokeLine_ = measuring_;
-    pos_.line += lineBreaks;
+    p.line += lineBreaks;
     out_.line += lineBreaks;
-    const auto column = n - static_cast<int64_t>(lastBreak);
-    pos_.column = column;
-    out_.column = column;
+    p.column = n - static_cast<int64_t>(lastBreak);
+    out_.column = p.column;
   } else {
-    pos_.column += n;
+    p.column += n;
     out_.column += n;
   }
-  if (isLiteral) output_ += kEscape;
-  last_ = pos_;
+  pos_ = p;
+  last_ = p;
 }
 
 void Printer::writeByte(char ch, int64_t n) {
