@@ -15,12 +15,6 @@ void appendHex(std::string& out, char32_t v, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xF];
 }
 
-bool isPrintable(char32_t r) {
-  if (r < 0x80) return r >= 0x20 && r < 0x7F;
-  constexpr uint32_t kPrintable = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
-  return (U_GET_GC_MASK(static_cast<UChar32>(r)) & kPrintable) != 0;
-}
-
 // The ASCII bytes that stand for themselves in a literal: printable, and
 // neither a double quote nor a backslash.
 constexpr std::array<bool, 256> kPlain = [] {
@@ -30,6 +24,12 @@ constexpr std::array<bool, 256> kPlain = [] {
 }();
 
 }  // namespace
+
+bool isPrintable(char32_t r) {
+  if (r < 0x80) return r >= 0x20 && r < 0x7F;
+  constexpr uint32_t kPrintable = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
+  return (U_GET_GC_MASK(static_cast<UChar32>(r)) & kPrintable) != 0;
+}
 
 // Type texts are mostly plain ASCII, so runs of such bytes are copied whole
 // and only the characters between them are looked at one by one.

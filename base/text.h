@@ -17,6 +17,10 @@ namespace vask::text {
 void appendGoQuoted(std::string& out, std::string_view s);
 std::string goQuote(std::string_view s);
 
+// Printable as Go means it: Unicode letters, marks, numbers, punctuation
+// and symbols (categories L, M, N, P, S), and the ASCII blank.
+bool isPrintable(char32_t r);
+
 // The Unicode White_Space property (not U+200B, which is a format character).
 bool isUnicodeSpace(char32_t r);
 

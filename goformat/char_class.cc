@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "base/text.h"
 #include "base/utf8.h"
 
 namespace vask::goformat {
@@ -23,15 +24,9 @@ bool isDigit(int32_t ch) {
   return (categoryMask(ch) & U_GC_ND_MASK) != 0;
 }
 
-bool isPrintable(char32_t r) {
-  if (r < 0x80) return r >= 0x20 && r < 0x7F;
-  constexpr uint32_t kPrintable = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
-  return (categoryMask(static_cast<int32_t>(r)) & kPrintable) != 0;
-}
-
 bool isImportPathChar(char32_t r) {
   constexpr std::u32string_view kIllegal = U"!\"#$%&'()*,:;<=>?[\\]^`{|}\uFFFD";
-  return r != ' ' && isPrintable(r) && kIllegal.find(r) == std::u32string_view::npos;
+  return r != ' ' && text::isPrintable(r) && kIllegal.find(r) == std::u32string_view::npos;
 }
 
 std::string describeRune(char32_t r) {
@@ -40,7 +35,7 @@ std::string describeRune(char32_t r) {
   for (char32_t v = r; v != 0; v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
   while (digits.size() < 4) digits.insert(digits.begin(), '0');
   std::string out = "U+" + digits;
-  if (isPrintable(r)) {
+  if (text::isPrintable(r)) {
     out += " '";
     utf8::append(out, r);
     out += '\'';

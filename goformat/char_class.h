@@ -17,10 +17,6 @@ bool isDigit(int32_t ch);
 inline bool isDecimal(int32_t ch) { return ch >= '0' && ch <= '9'; }
 inline bool isHex(int32_t ch) { return isDecimal(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
 
-// Printable in the sense of Go's strconv.IsPrint: categories L, M, N, P, S
-// and the ASCII blank.
-bool isPrintable(char32_t r);
-
 // Allowed in an import path: printable, not a space, and none of
 // !"#$%&'()*,:;<=>?[\]^`{|} nor U+FFFD.
 bool isImportPathChar(char32_t r);
