@@ -134,7 +134,7 @@ int createTemp(const std::string& target, std::string& tempPath) {
 // is created in place: exclusively, so that it is ours, and removed again
 // if it cannot be written whole. That saves the temporary file's rename,
 // a directory update that costs as much as a quarter of the whole write.
-// Returns false, having touched nothing, when the file appeared meanwhile.
+// Returns false, having touched nothing, when something is at target.
 Result<bool> writeNew(const std::string& target, const std::string& path, std::string_view data) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -191,12 +191,21 @@ Status replaceWithTemp(const Resolved& resolved, const std::string& path, std::s
 
 }  // namespace
 
+// Most files of a run are new, so the exclusive create comes first: it asks
+// whether anything is at path and opens the new file in one call. It never
+// follows a link (an existing one, dangling or not, makes it fail), and
+// where it fails for another reason, opening any file there would fail the
+// same way.
 Status writeFile(const std::string& path, std::string_view data) {
   installSignalCleanupOnce();
+  Result<bool> written = writeNew(path, path, data);
+  if (!written) return fail(written.error());
+  if (*written) return {};
   Result<Resolved> resolved = followLinks(path);
   if (!resolved) return fail(resolved.error());
   if (!resolved->exists) {
-    Result<bool> written = writeNew(resolved->path, path, data);
+    // A dangling link: the file it names is created.
+    written = writeNew(resolved->path, path, data);
     if (!written) return fail(written.error());
     if (*written) return {};
     // Created by someone else since the lookup: replace it like any other.
