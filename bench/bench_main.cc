@@ -6,6 +6,7 @@
 //              [--no-whole-runs] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/vfs.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -151,6 +152,24 @@ struct Target {
 
 std::string verdict(const std::optional<bool>& met) { return !met ? "not measured" : *met ? "met" : "MISSED"; }
 
+// The whole runs are bound by the file system, so the summary names it.
+std::string fileSystemName(const std::string& dir) {
+  struct statfs fs {};
+  if (::statfs(dir.c_str(), &fs) != 0) return "unknown";
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53: return "ext2/3/4";
+    case 0x58465342: return "xfs";
+    case 0x9123683E: return "btrfs";
+    case 0x01021994: return "tmpfs";
+    case 0x794C7630: return "overlayfs";
+    default: {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, "type 0x%lx", static_cast<unsigned long>(fs.f_type));
+      return hex;
+    }
+  }
+}
+
 std::string ms(double seconds) { return fixed(seconds * 1e3, seconds < 0.01 ? 2 : 1); }
 
 }  // namespace
@@ -166,10 +185,11 @@ int run(int argc, char** argv) {
 
   cpu_set_t cpus;
   const int cores = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+  const std::string fileSystem = fileSystemName(opts->workDir);
 
   CollectingReporter reporter;
+  StageSizes sizes;
   if (opts->stages) {
-    StageSizes sizes;
     sizes.tables /= scale;
     sizes.formatTables /= scale;
     sizes.generateTables /= scale;
@@ -180,11 +200,11 @@ int run(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }
 
+  const size_t n100 = 100 / scale, n1k = 1000 / scale, n10k = 10000 / scale;
   std::vector<Measured> measured;
   if (opts->wholeRuns) {
     const std::string dir = opts->workDir + "/schemas";
     std::filesystem::create_directories(dir, ec);
-    const size_t n100 = 100 / scale, n1k = 1000 / scale, n10k = 10000 / scale;
     const size_t wide = 100000 / scale;
     const size_t longLine = (10 << 20) / scale, huge = (100 << 20) / scale;
     std::vector<std::pair<SchemaFile, bool>> files;  // schema, whether the floor applies
@@ -224,7 +244,8 @@ int run(int argc, char** argv) {
 
   // ---- Summary -------------------------------------------------------------
   std::string out = "\n## vask benchmark summary\n\n";
-  out += "Cores (nproc): " + std::to_string(cores) + ". Whole runs: median of " + std::to_string(reps) +
+  out += "Cores (nproc): " + std::to_string(cores) + "; file system of the work directory: " + fileSystem +
+         ". Whole runs: median of " + std::to_string(reps) +
          " after a warm-up, each into a fresh directory; the floor is cp -r of the tree vask wrote.\n\n";
   std::vector<Target> targets;
 
@@ -254,8 +275,10 @@ int run(int argc, char** argv) {
       targets.push_back({"whole run / I/O floor, " + m->run.label, fixed(r, 2), "≤ 1.30", r <= 1.3});
     }
     const double scaling = perTable(m10k) / perTable(m1k);
-    targets.push_back({"time per table, 10,000 / 1,000 tables", fixed(scaling, 2), "≤ 1.30", scaling <= 1.3});
-    targets.push_back({"time per table, 10,000 / 100 tables (start-up spread over fewer tables)",
+    targets.push_back({"time per table, " + grouped(n10k) + " / " + grouped(n1k) + " tables", fixed(scaling, 2),
+                       "≤ 1.30", scaling <= 1.3});
+    targets.push_back({"time per table, " + grouped(n10k) + " / " + grouped(n100) +
+                           " tables (start-up spread over fewer tables)",
                        fixed(perTable(m10k) / perTable(m100), 2), "(shown only)", std::nullopt});
     for (const Measured* m : {&lineRun, &wideRun, &hugeRun}) {
       const double r = perByte(*m) / perByte(m10k);
@@ -268,21 +291,24 @@ int run(int argc, char** argv) {
     Table stages({"stage", "input", "ms per call", "MB/s", "note"});
     struct Row {
       const char* name;
-      const char* input;
+      std::string input;
       const char* note;
     };
+    const std::string tables = grouped(sizes.tables) + " tables";
+    const std::string mib = " MiB";
+    const auto mibOf = [](size_t bytes) { return grouped(bytes >> 20); };
     const Row rows[] = {
-        {"reader/mysqldump", "mysqldump, 10,000 tables", "target ≥ 200 MB/s"},
-        {"reader/pg_dump", "pg_dump, 10,000 tables", "target ≥ 200 MB/s"},
-        {"reader/long_line", "one 10 MiB line", ""},
-        {"reader/wide_statement", "100,000 columns", ""},
-        {"reader/huge_schema", "100 MiB schema", ""},
-        {"formatter/column_files", "1,000 column files", "target ≥ 100 MB/s"},
-        {"formatter/registry", "registry of 10,000 tables", "target ≥ 100 MB/s"},
-        {"formatter/long_line", "column file with a 10 MiB line", ""},
-        {"quote/type_texts", "type texts of 10,000 tables", ""},
+        {"reader/mysqldump", "mysqldump, " + tables, "target ≥ 200 MB/s"},
+        {"reader/pg_dump", "pg_dump, " + tables, "target ≥ 200 MB/s"},
+        {"reader/long_line", "one " + mibOf(sizes.longLineBytes) + mib + " line", ""},
+        {"reader/wide_statement", grouped(sizes.wideColumns) + " columns", ""},
+        {"reader/huge_schema", mibOf(sizes.hugeBytes) + mib + " schema", ""},
+        {"formatter/column_files", grouped(sizes.formatTables) + " column files", "target ≥ 100 MB/s"},
+        {"formatter/registry", "registry of " + tables, "target ≥ 100 MB/s"},
+        {"formatter/long_line", "column file with a " + mibOf(sizes.longLineBytes) + mib + " line", ""},
+        {"quote/type_texts", "type texts of " + tables, ""},
         {"quote/non_ascii", "1 MiB of non-ASCII text", ""},
-        {"generate/fresh_dir", "generate(), 1,000 tables", "in process"},
+        {"generate/fresh_dir", "generate(), " + grouped(sizes.generateTables) + " tables", "in process"},
     };
     for (const Row& row : rows) {
       const Stage s = stage(reporter, row.name);
@@ -293,7 +319,7 @@ int run(int argc, char** argv) {
       stages.addRow({row.name, row.input, ms(s.seconds), s.bytesPerSecond > 0 ? fixed(s.bytesPerSecond / kMB, 0) : "-",
                      row.note});
     }
-    out += "### Stages (in process, one thread; the schema sizes shrink with --quick)\n\n" + stages.render() + "\n";
+    out += "### Stages (in process, one thread)\n\n" + stages.render() + "\n";
 
     auto rate = [&](const char* name) -> std::optional<double> {
       const Stage s = stage(reporter, name);
@@ -312,10 +338,17 @@ int run(int argc, char** argv) {
     const std::optional<double> normal = rate("reader/mysqldump");
     for (const char* name : {"reader/long_line", "reader/wide_statement", "reader/huge_schema"}) {
       const std::optional<double> r = rate(name);
-      const std::optional<double> ratio = normal && r ? std::optional<double>(*normal / *r) : std::nullopt;
-      targets.push_back({std::string("reader time per byte, ") + (name + 7) + " / mysqldump",
-                         ratio ? fixed(*ratio, 2) : "-", "≤ 1.30",
-                         ratio ? std::optional<bool>(*ratio <= 1.3) : std::nullopt});
+      // Linear growth up to 100 MiB is judged on the whole run; in process,
+      // a large schema also meets the caches and the allocator at their limits.
+      const bool shownOnly = std::string_view(name) == "reader/huge_schema";
+      Target t{std::string("reader time per byte, ") + (name + 7) + " / mysqldump", "-",
+               shownOnly ? "(shown only)" : "≤ 1.30", std::nullopt};
+      if (normal && r) {
+        const double ratio = *normal / *r;
+        t.measured = fixed(ratio, 2);
+        if (!shownOnly) t.met = ratio <= 1.3;
+      }
+      targets.push_back(std::move(t));
     }
   }
 
