@@ -1,5 +1,7 @@
 #include "goformat/line_structure.h"
 
+#include <algorithm>
+
 namespace vask::goformat {
 namespace {
 
@@ -13,6 +15,7 @@ struct Cursor {
   int32_t line = 1;
 
   bool atEnd() const { return at >= text.size(); }
+  size_t lineEnd() const { return std::min(text.find('\n', at), text.size()); }
   char peek() const { return text[at]; }
 
   void skipBlanks() {
@@ -50,6 +53,16 @@ std::optional<Pos> firstChangedLine(std::string_view src, std::string_view out) 
     // A comment in column 1 directly above a token is a doc comment, with
     // rules of its own; moving a comment there or away from there matters.
     if (a.peek() == '/' && aFirst != bFirst) return lineStart;
+    // Most lines come back with only their indentation changed, so the rest
+    // of the line is the same bytes on both sides: one comparison, where the
+    // walk below would take every character in turn.
+    const size_t aEnd = a.lineEnd();
+    const size_t bEnd = b.lineEnd();
+    if (a.text.substr(a.at, aEnd - a.at) == b.text.substr(b.at, bEnd - b.at)) {
+      a.at = aEnd;
+      b.at = bEnd;
+      continue;
+    }
     // The lines must hold the same words, with any blanks between them.
     for (;;) {
       const char ca = a.atEnd() ? '\n' : a.peek();
