@@ -173,10 +173,13 @@ void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
   int64_t lineBreaks = 0;
   size_t lastBreak = 0;
   if (isLiteral) {
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '\n' || s[i] == '\f') {
+    // Literals and comments rarely break lines, so a search for each of the
+    // two bytes nearly always ends at once, where a loop would take every
+    // byte of the text in turn.
+    for (const char breaker : {'\n', '\f'}) {
+      for (size_t i = s.find(breaker); i != std::string_view::npos; i = s.find(breaker, i + 1)) {
         ++lineBreaks;
-        lastBreak = i;
+        lastBreak = std::max(lastBreak, i);
       }
     }
   }
