@@ -38,9 +38,12 @@ std::string columnFileText(std::string_view header, std::string_view packageName
   return text;
 }
 
-Status writeColFile(const std::string& tblName, const std::vector<Column>& cols, const std::string& outDir,
+Status writeColFile(const std::string& tblName, std::vector<Column> cols, const std::string& outDir,
                     TitleCaser& caser) {
   const std::string text = columnFileText(headerLineNow(), path::base(outDir), kImportPath, tblName, cols, caser);
+  // The text holds everything the columns gave; the formatter's working
+  // memory can take their place, which matters for a table of many columns.
+  std::vector<Column>().swap(cols);
   Result<std::string> formatted = formatGoCode(text);
   if (!formatted) return fail(std::move(formatted.error()));
   return fs::writeFile(path::join(outDir, tblName + ".go"), *formatted);

@@ -18,8 +18,8 @@ std::string columnFileText(std::string_view header, std::string_view packageName
 
 // Builds, formats and writes outDir/<tblName>.go, outDir being the table
 // directory, whose last element names the package. Writes nothing when the
-// text does not format.
-Status writeColFile(const std::string& tblName, const std::vector<Column>& cols, const std::string& outDir,
+// text does not format. Takes the columns to free them before formatting.
+Status writeColFile(const std::string& tblName, std::vector<Column> cols, const std::string& outDir,
                     TitleCaser& caser);
 
 }  // namespace vask

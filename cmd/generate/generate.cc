@@ -19,11 +19,12 @@ constexpr mode_t kDirPerm = 0755;
 // The per-table step: the table's directory, then its column constants file.
 // A failed directory creation is not reported: a directory left by an earlier
 // run is the usual case, and a missing one shows up as the write's failure.
-Status writeTable(const TableInfo& table, const std::string& tableIdentifier, const std::string& outDir,
+// The table's columns are handed on and freed once its file's text is built.
+Status writeTable(TableInfo& table, const std::string& tableIdentifier, const std::string& outDir,
                   TitleCaser& caser) {
   const std::string tableDir = path::join(outDir, text::toLower(tableIdentifier));
   (void)fs::makeDir(tableDir, kDirPerm);
-  return writeColFile(table.Table, table.Columns, tableDir, caser);
+  return writeColFile(table.Table, std::move(table.Columns), tableDir, caser);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ Status generate(const std::string& scheamPath, const std::string& outDir) {
 
   RegistryText registry(headerLineNow(), path::base(outDir), kImportPath);
   TitleCaser caser;
-  for (const TableInfo& table : *tables) {
+  for (TableInfo& table : *tables) {
     if (table.Table == "schema_migrations") continue;
     const std::string tableIdentifier = identifier(pluralToSingular(table.Table), caser);
     registry.addTable(tableIdentifier, table.Table, table.Columns.size());
