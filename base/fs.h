@@ -33,7 +33,9 @@ Status makeDir(const std::string& path, mode_t perm);
 // file the bytes go to a new temporary file in the target's directory, which
 // is renamed over the target only once everything is written; a file that
 // does not exist yet is created exclusively and written in place, and
-// removed again when that fails. A new file gets the bits 0644 (less the
+// removed again when that fails or a terminating signal (SIGINT, SIGTERM,
+// SIGHUP) arrives; only a kill that cannot be caught can leave it partial,
+// and then no earlier content is lost. A new file gets the bits 0644 (less the
 // umask), an existing one keeps its own bits, a symbolic link is written
 // through, and a file that may not be opened for writing is refused as
 // opening it would be. Errors name path, never the temporary file, and no

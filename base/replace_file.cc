@@ -1,6 +1,7 @@
 // Crash-safe replacement of a file: a run that fails or is interrupted leaves
 // either the old file or the new one, whole, never a truncated mix; a file
-// that did not exist is either written whole or not there.
+// that did not exist is either written whole or removed again (short of a
+// kill that no handler can catch).
 
 #include <fcntl.h>
 #include <limits.h>
