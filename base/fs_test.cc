@@ -164,40 +164,29 @@ TEST_F(FsTest, WriteFileFailuresNameTheTargetAndLeaveNothing) {
   EXPECT_EQ(entries("locked"), (std::set<std::string>{"schema.go"}));
 }
 
-TEST_F(FsTest, WriteFileThatFailsMidwayKeepsTheEarlierFile) {
-  put("schema.go", "earlier content");
-  // A file-size limit makes the write fail partway, for root too.
+// Writes schema.go in a child whose file-size limit makes the write fail
+// partway (for root too), and tells whether it failed as it should.
+bool writeFailsMidway() {
   const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     struct rlimit lim {4, 4};
     ::setrlimit(RLIMIT_FSIZE, &lim);
     Status s = writeFile("schema.go", "new content that is longer than the limit");
-    const bool ok = !s && s.error().message() == "write schema.go: file too large";
-    ::_exit(ok ? 0 : 1);
+    ::_exit(!s && s.error().message() == "write schema.go: file too large" ? 0 : 1);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FsTest, WriteFileThatFailsMidwayKeepsTheEarlierFile) {
+  put("schema.go", "earlier content");
+  EXPECT_TRUE(writeFailsMidway());
   EXPECT_EQ(get("schema.go"), "earlier content");
   EXPECT_EQ(entries("."), (std::set<std::string>{"schema.go"}));
 }
 
 TEST_F(FsTest, NewFileThatFailsMidwayIsNotLeftBehind) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    struct rlimit lim {4, 4};
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-    Status s = writeFile("schema.go", "new content that is longer than the limit");
-    const bool ok = !s && s.error().message() == "write schema.go: file too large";
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(writeFailsMidway());
   EXPECT_EQ(entries("."), std::set<std::string>{});
 }
 
