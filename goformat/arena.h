@@ -1,6 +1,8 @@
-// A bump allocator for the syntax tree: nodes of one source text are made
-// together and die together, so they need no individual frees. Everything
-// placed in it must be trivially destructible.
+// A bump allocator for the syntax tree: nodes are made together and die
+// together, so they need no individual frees. Everything placed in it must be
+// trivially destructible. A mark taken before some nodes are made lets them
+// all go at once (rewind); the memory is then reused, not returned, so that
+// an arena rewound after each declaration stays as large as the largest one.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +29,23 @@ class Arena {
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
+
+  // Where the next allocation goes.
+  struct Mark {
+    size_t block = 0;
+    std::byte* next = nullptr;
+    size_t left = 0;
+  };
+
+  Mark mark() const { return Mark{block_, next_, left_}; }
+
+  // Frees everything made since m was taken, which must be a mark of this
+  // arena taken after any mark rewound to since.
+  void rewind(const Mark& m) {
+    block_ = m.block;
+    next_ = m.next;
+    left_ = m.left;
+  }
 
   template <class T, class... Args>
   T* make(Args&&... args) {
@@ -70,9 +89,21 @@ class Arena {
     return p;
   }
 
+  // Moves on to the next block, which is one kept from before a rewind when
+  // there is one that can hold size bytes; kept blocks are all free.
+  void newBlock(size_t size) {
+    const size_t next = next_ == nullptr ? 0 : block_ + 1;
+    const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(next);
+    if (next < blocks_.size() && blocks_[next].size < size) blocks_.erase(at);
+    if (next == blocks_.size() || blocks_[next].size < size) addBlock(size, next);
+    block_ = next;
+    next_ = blocks_[next].data.get();
+    left_ = blocks_[next].size;
+  }
+
   // Blocks double in size. Large ones are made of huge pages where the
   // system offers them: a big syntax tree then costs far fewer page faults.
-  void newBlock(size_t size) {
+  void addBlock(size_t size, size_t at) {
     size_t block = std::max(blockSize_, size);
     blockSize_ = std::min(blockSize_ * 2, 8 * kHugePage);
     void* p = nullptr;
@@ -86,12 +117,17 @@ class Arena {
       p = std::malloc(block);
     }
     if (p == nullptr) throw std::bad_alloc();
-    blocks_.emplace_back(static_cast<std::byte*>(p));
-    next_ = blocks_.back().get();
-    left_ = block;
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at),
+                   Block{std::unique_ptr<std::byte, Free>(static_cast<std::byte*>(p)), block});
   }
 
-  std::vector<std::unique_ptr<std::byte, Free>> blocks_;
+  struct Block {
+    std::unique_ptr<std::byte, Free> data;
+    size_t size;
+  };
+
+  std::vector<Block> blocks_;
+  size_t block_ = 0;  // index of the block in use
   std::byte* next_ = nullptr;
   size_t left_ = 0;
   size_t blockSize_ = kFirstBlock;

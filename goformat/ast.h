@@ -1,7 +1,9 @@
 // The syntax tree of the Go subset the formatter handles. Nodes live in an
 // Arena, point into the source text, and record the positions the printer
 // needs to reproduce the source's line structure. End positions are those
-// of the byte after a node, as Go computes them.
+// of the byte after a node, as Go computes them. The tree of a whole file
+// never exists at once: declarations, and the specs of a group, are parsed,
+// printed and freed one after the other.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +21,6 @@ struct Comment {
   Pos pos;
   std::string_view text;  // "//..." or "/*...*/", without carriage returns
   Pos end;                // after the comment in the source
-};
-
-// Comments on adjacent lines, with no token between them.
-struct CommentGroup {
-  std::span<const Comment> list;
 };
 
 // ---- Expressions ------------------------------------------------------------
@@ -193,7 +190,7 @@ struct ValueSpec {
   ExprList names;  // identifiers
   Expr* type;      // may be null
   ExprList values;
-  CommentGroup* comment;  // a comment after the spec on its last line
+  bool lineComment;  // a comment follows the spec on its last line
 };
 
 enum class DeclKind : uint8_t { Gen, Func };
@@ -201,19 +198,21 @@ enum class DeclKind : uint8_t { Gen, Func };
 struct Decl {
   explicit Decl(DeclKind k) : kind(k) {}
   DeclKind kind;
-  CommentGroup* doc = nullptr;  // comments that end on the line above
+  bool documented = false;  // comments end on the line above
 };
 
-// An import, const or var declaration, with or without parentheses.
+// An import, const or var declaration, with or without parentheses. The
+// specs of a group are not part of it: they are read one at a time while it
+// is printed (see Parser::nextSpec).
 struct GenDecl : Decl {
   GenDecl() : Decl(DeclKind::Gen) {}
   Pos tokPos;
   TokenKind tok = TokenKind::Var;
   Pos lparen;  // no position when ungrouped
-  std::span<ImportSpec* const> imports;
-  std::span<ValueSpec* const> values;
-  Pos rparen;
-  size_t specCount() const { return tok == TokenKind::Import ? imports.size() : values.size(); }
+  // The one spec of an ungrouped declaration, if it has one.
+  ImportSpec* import = nullptr;
+  ValueSpec* value = nullptr;
+  Pos rparen;  // known once the group's last spec is read
 };
 
 struct FuncDecl : Decl {
@@ -229,11 +228,11 @@ Pos startOf(const ValueSpec* s);
 Pos startOf(const ImportSpec* s);
 Pos endOf(const FuncDecl* d);
 
-struct File {
+// A file is its package clause and the declarations that follow, which the
+// parser hands out one at a time.
+struct PackageClause {
   Pos package;
   Ident* name = nullptr;
-  std::span<Decl* const> decls;
-  std::span<CommentGroup* const> comments;
 };
 
 }  // namespace vask::goformat

@@ -1,6 +1,9 @@
 #include "goformat/format.h"
 
+#include <limits>
+
 #include "goformat/arena.h"
+#include "goformat/comment_queue.h"
 #include "goformat/error_list.h"
 #include "goformat/line_structure.h"
 #include "goformat/parser.h"
@@ -10,23 +13,52 @@
 namespace vask::goformat {
 namespace {
 
+// How many specs of a group the printer reads ahead, at most, to learn
+// whether a run of them keeps a type column, when it may guess.
+constexpr size_t kLookahead = 64;
+
+// Parses, prints and aligns src into out piece by piece, so that of the
+// syntax tree and the printed text only the part being worked on is held.
+// When guessing, the printer and the aligner go on where knowing would take
+// reading far ahead; false means that a guess turned out wrong, and out is
+// then not the right layout.
+Result<bool> formatPass(std::string_view src, bool guess, std::string& out) {
+  Arena nodes;
+  Arena texts;
+  ErrorList errors;
+  CommentQueue comments;
+  Parser parser(src, nodes, texts, errors, comments);
+  PackageClause clause;
+  if (!parser.parsePackageClause(clause)) return fail(errors.first());
+  ColumnAligner aligner(out, guess);
+  Printer printer(parser, comments, aligner, guess ? kLookahead : std::numeric_limits<size_t>::max());
+  printer.printFile(clause);
+  // Printing stops at the first syntax error, but the first error by
+  // position may come later.
+  parser.skipRest();
+  if (!errors.empty()) return fail(errors.first());
+  // A printer that guessed wrong stopped early, and may have missed an
+  // error of its own.
+  if (printer.guessedWrong() || aligner.guessedWrong()) return false;
+  if (printer.error()) return fail(*printer.error());
+  aligner.finish();
+  return !aligner.guessedWrong();
+}
+
 Result<std::string> formatOnce(std::string_view src) {
   // Offsets are 32-bit; a larger text is no source file anyway.
   if (src.size() >= (size_t{1} << 30)) return fail("1:1: source text too large");
 
-  Arena arena;
-  ErrorList errors;
-  Parser parser(src, arena, errors);
-  const File* file = parser.parseFile();
-  if (!errors.empty()) return fail(errors.first());
-
-  Printer printer(parser.scanner(), static_cast<int32_t>(src.size()), file->comments);
-  printer.printFile(*file);
-  if (printer.error()) return fail(*printer.error());
-
+  // The output is about as long as the source; more only where alignment
+  // pads, when growing once is cheap.
   std::string out;
-  out.reserve(printer.output().size());
-  alignColumns(printer.output(), out);
+  out.reserve(src.size() + src.size() / 64 + 64);
+  Result<bool> done = formatPass(src, true, out);
+  if (done && !*done) {
+    out.clear();
+    done = formatPass(src, false, out);  // it cannot guess wrong
+  }
+  if (!done) return fail(std::move(done.error()));
   return out;
 }
 

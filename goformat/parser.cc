@@ -17,8 +17,8 @@ bool isBuildConstraint(std::string_view text) {
 
 }  // namespace
 
-Parser::Parser(std::string_view src, Arena& arena, ErrorList& errors)
-    : arena_(arena), errors_(errors), scanner_(src, errors, arena) {
+Parser::Parser(std::string_view src, Arena& arena, Arena& texts, ErrorList& errors, CommentQueue& comments)
+    : arena_(arena), errors_(errors), comments_(comments), scanner_(src, errors, texts) {
   placeholder_ = arena_.make<Ident>(Pos{}, "_");
 }
 
@@ -37,32 +37,34 @@ void Parser::next0() {
 // is that token's line comment; a group that ends on the line just above the
 // next token is the next token's lead comment.
 void Parser::next() {
-  leadComment_ = nullptr;
-  lineComment_ = nullptr;
+  leadComment_ = false;
+  lineComment_ = false;
   const Pos prev = tok_.pos;
   next0();
   if (tok_.kind != TokenKind::Comment) return;
-  CommentGroup* comment = nullptr;
   int32_t endLine = 0;
   if (tok_.pos.line == prev.line) {
-    comment = consumeCommentGroup(0, endLine);
-    if (tok_.pos.line != endLine || tok_.kind == TokenKind::Eof) lineComment_ = comment;
+    consumeCommentGroup(0, endLine);
+    if (tok_.pos.line != endLine || tok_.kind == TokenKind::Eof) lineComment_ = true;
   }
   endLine = -1;
-  while (tok_.kind == TokenKind::Comment) comment = consumeCommentGroup(1, endLine);
-  if (endLine + 1 == tok_.pos.line) leadComment_ = comment;
+  while (tok_.kind == TokenKind::Comment) consumeCommentGroup(1, endLine);
+  if (endLine + 1 == tok_.pos.line) leadComment_ = true;
 }
 
-CommentGroup* Parser::consumeCommentGroup(int maxGap, int32_t& endLine) {
-  commentList_.clear();
+void Parser::consumeCommentGroup(int maxGap, int32_t& endLine) {
   endLine = tok_.pos.line;
+  int32_t end = 0;
   while (tok_.kind == TokenKind::Comment && tok_.pos.line <= endLine + maxGap) {
-    commentList_.push_back(consumeComment(endLine));
+    const Comment c = consumeComment(endLine);
+    end = c.end.offset;
+    comments_.add(c);
   }
-  auto* group = arena_.make<CommentGroup>();
-  group->list = arena_.copy<Comment>(commentList_);
-  comments_.push_back(group);
-  return group;
+  // The printer wants to know whether the next token starts the line after
+  // the group, when the lines of the group are long forgotten.
+  Pos lineAfter;
+  if (end + 1 <= scanner_.size()) lineAfter = scanner_.positionOf(end + 1);
+  comments_.endGroup(lineAfter);
 }
 
 Comment Parser::consumeComment(int32_t& endLine) {
@@ -160,22 +162,58 @@ Pos Parser::expectClosing(TokenKind kind, std::string_view context) {
 
 // ---- Declarations -----------------------------------------------------------
 
-File* Parser::parseFile() {
+bool Parser::parsePackageClause(PackageClause& clause) {
   next();
   // Errors in the first token mean this is hardly Go source at all.
-  if (!errors_.empty()) return nullptr;
-  auto* file = arena_.make<File>();
-  file->package = expect(TokenKind::Package);
-  file->name = parseIdent();
+  if (!errors_.empty()) return false;
+  clause.package = expect(TokenKind::Package);
+  clause.name = parseIdent();
   expectSemi();
-  if (!errors_.empty()) return nullptr;
+  return errors_.empty();
+}
 
-  const size_t mark = decls_.size();
-  while (tok_.kind == TokenKind::Import) decls_.push_back(parseGenDecl(TokenKind::Import));
-  while (tok_.kind != TokenKind::Eof) decls_.push_back(parseDecl());
-  file->decls = take(decls_, mark);
-  file->comments = arena_.copy<CommentGroup*>(comments_);
-  return errors_.empty() ? file : nullptr;
+Decl* Parser::nextDecl() {
+  if (!errors_.empty()) return nullptr;
+  Decl* d = readDecl();
+  return errors_.empty() ? d : nullptr;
+}
+
+ValueSpec* Parser::nextSpec(GenDecl& group) {
+  if (!errors_.empty() || !inGroup_) return nullptr;
+  ValueSpec* s = readSpec(group);
+  return errors_.empty() ? s : nullptr;
+}
+
+void Parser::skipRest() {
+  const Arena::Mark start = arena_.mark();
+  GenDecl group;  // stands in for the group being read, if any
+  for (;;) {
+    while (inGroup_) {
+      readSpec(group);
+      arena_.rewind(start);
+    }
+    const bool more = readDecl() != nullptr;
+    arena_.rewind(start);
+    if (!more) break;
+  }
+}
+
+// Imports come first; an import after other declarations is an error.
+Decl* Parser::readDecl() {
+  if (tok_.kind == TokenKind::Eof) return nullptr;
+  if (!pastImports_ && tok_.kind == TokenKind::Import) return parseGenDecl(TokenKind::Import);
+  pastImports_ = true;
+  return parseDecl();
+}
+
+ValueSpec* Parser::readSpec(GenDecl& group) {
+  if (tok_.kind == TokenKind::RParen || tok_.kind == TokenKind::Eof) {
+    inGroup_ = false;
+    group.rparen = expect(TokenKind::RParen);
+    expectSemi();
+    return nullptr;
+  }
+  return parseValueSpec(groupTok_, iota_++);
 }
 
 Decl* Parser::parseDecl() {
@@ -197,7 +235,7 @@ Decl* Parser::parseDecl() {
 
 GenDecl* Parser::parseGenDecl(TokenKind keyword) {
   auto* decl = arena_.make<GenDecl>();
-  decl->doc = leadComment_;
+  decl->documented = leadComment_;
   decl->tok = keyword;
   decl->tokPos = expect(keyword);
   if (tok_.kind == TokenKind::LParen) {
@@ -206,19 +244,14 @@ GenDecl* Parser::parseGenDecl(TokenKind keyword) {
     if (keyword == TokenKind::Import) unsupported(decl->tokPos, "grouped import declarations");
     decl->lparen = tok_.pos;
     next();
-    const size_t mark = values_.size();
-    for (int iota = 0; tok_.kind != TokenKind::RParen && tok_.kind != TokenKind::Eof; ++iota) {
-      values_.push_back(parseValueSpec(keyword, iota));
-    }
-    decl->values = take(values_, mark);
-    decl->rparen = expect(TokenKind::RParen);
-    expectSemi();
+    // The specs are read by readSpec, as they are asked for.
+    inGroup_ = true;
+    groupTok_ = keyword;
+    iota_ = 0;
   } else if (keyword == TokenKind::Import) {
-    ImportSpec* spec = parseImportSpec();
-    decl->imports = arena_.copy<ImportSpec*>(std::span<ImportSpec* const>(&spec, 1));
+    decl->import = parseImportSpec();
   } else {
-    ValueSpec* spec = parseValueSpec(keyword, 0);
-    decl->values = arena_.copy<ValueSpec*>(std::span<ValueSpec* const>(&spec, 1));
+    decl->value = parseValueSpec(keyword, 0);
   }
   return decl;
 }
@@ -258,13 +291,13 @@ ValueSpec* Parser::parseValueSpec(TokenKind keyword, int iota) {
   } else if (keyword == TokenKind::Const && spec->values.empty() && (iota == 0 || spec->type != nullptr)) {
     error(pos, "missing constant value");
   }
-  spec->comment = lineComment_;
+  spec->lineComment = lineComment_;
   return spec;
 }
 
 FuncDecl* Parser::parseFuncDecl() {
   auto* decl = arena_.make<FuncDecl>();
-  decl->doc = leadComment_;
+  decl->documented = leadComment_;
   decl->funcPos = expect(TokenKind::Func);
   if (tok_.kind == TokenKind::LParen) unsupported(tok_.pos, "method declarations");
   decl->name = parseIdent();

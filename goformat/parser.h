@@ -22,6 +22,10 @@
 // reports the first error where gofmt does: text that is not Go is an error;
 // Go outside this subset is an error that names the construct. Parsing stops
 // at the first syntax error. Lists are loops; nesting is limited.
+//
+// The file is read on demand, one declaration at a time and, in a const or
+// var group, one spec at a time, so that the printer can print and free each
+// before the next is read. Comments go to a CommentQueue as they are read.
 #pragma once
 
 #include <string>
@@ -30,6 +34,7 @@
 
 #include "goformat/arena.h"
 #include "goformat/ast.h"
+#include "goformat/comment_queue.h"
 #include "goformat/error_list.h"
 #include "goformat/scanner.h"
 
@@ -37,12 +42,27 @@ namespace vask::goformat {
 
 class Parser {
  public:
-  Parser(std::string_view src, Arena& arena, ErrorList& errors);
+  // Nodes go to arena; texts that had carriage returns removed go to texts,
+  // which is never rewound, since the token read ahead may be one of them.
+  Parser(std::string_view src, Arena& arena, Arena& texts, ErrorList& errors, CommentQueue& comments);
 
-  // The file's syntax tree, or null when errors has errors.
-  File* parseFile();
+  // Reads the package clause; false if the text has errors by then.
+  bool parsePackageClause(PackageClause& clause);
+  // The next declaration, or null at the end or once the text has errors.
+  // A grouped const or var declaration comes without its specs.
+  Decl* nextDecl();
+  // The next spec of group, the group nextDecl returned last, or null after
+  // its ')', which sets group.rparen, or once the text has errors.
+  ValueSpec* nextSpec(GenDecl& group);
+  // Reads the rest of the text, keeping no nodes, for the errors in it.
+  void skipRest();
 
-  const Scanner& scanner() const { return scanner_; }
+  // The nodes made since a mark die together when the printer is done with
+  // them.
+  Arena::Mark mark() const { return arena_.mark(); }
+  void release(const Arena::Mark& m) { arena_.rewind(m); }
+
+  bool hasErrors() const { return !errors_.empty(); }
 
  private:
   // Deep enough for any real program; shallow enough that the recursive
@@ -65,7 +85,7 @@ class Parser {
   // Tokens and comments.
   void next0();
   void next();
-  CommentGroup* consumeCommentGroup(int maxGap, int32_t& endLine);
+  void consumeCommentGroup(int maxGap, int32_t& endLine);
   Comment consumeComment(int32_t& endLine);
 
   // Errors.
@@ -78,6 +98,8 @@ class Parser {
   Pos expectClosing(TokenKind kind, std::string_view context);
 
   // Declarations and statements.
+  Decl* readDecl();
+  ValueSpec* readSpec(GenDecl& group);
   Decl* parseDecl();
   GenDecl* parseGenDecl(TokenKind keyword);
   ImportSpec* parseImportSpec();
@@ -121,25 +143,25 @@ class Parser {
 
   Arena& arena_;
   ErrorList& errors_;
+  CommentQueue& comments_;
   Scanner scanner_;
 
   Token tok_;
   bool failed_ = false;  // after a syntax error the parser sees only the end
-  CommentGroup* leadComment_ = nullptr;
-  CommentGroup* lineComment_ = nullptr;
-  std::vector<CommentGroup*> comments_;
+  bool leadComment_ = false;  // comments end on the line above tok_
+  bool lineComment_ = false;  // a comment ended the line of the token before
   bool inRhs_ = false;
   int depth_ = 0;
+  bool pastImports_ = false;
+  bool inGroup_ = false;  // the specs of a group are being read
+  TokenKind groupTok_ = TokenKind::Var;
+  int iota_ = 0;  // index of the group's next spec
 
   // Element stacks for building lists: nested lists share them, each taking
   // its own top part.
   std::vector<Expr*> exprs_;
   std::vector<Stmt*> stmts_;
-  std::vector<Decl*> decls_;
-  std::vector<ImportSpec*> imports_;
-  std::vector<ValueSpec*> values_;
   std::vector<Field*> fields_;
-  std::vector<Comment> commentList_;
   Ident* placeholder_;  // stands in for nodes that failed to parse
 };
 

@@ -9,6 +9,8 @@ namespace {
 
 constexpr int64_t kMaxNewlines = 2;  // at most one empty line in a row
 constexpr int64_t kInfinity = int64_t{1} << 30;
+// The printed text goes to the aligner in pieces of about this size.
+constexpr size_t kPieceSize = size_t{1} << 14;
 
 int64_t newlineLimit(int64_t n) { return std::min(n, kMaxNewlines); }
 
@@ -35,26 +37,26 @@ bool mayCombine(TokenKind prev, char next) {
 
 }  // namespace
 
-Printer::Printer(const Scanner& lines, int32_t size, std::span<CommentGroup* const> comments)
-    : lines_(lines), sourceSize_(size), comments_(comments) {
+Printer::Printer(Parser& source, CommentQueue& comments, ColumnAligner& out, size_t lookahead)
+    : source_(&source),
+      sink_(&out),
+      comments_(&comments),
+      lookahead_(std::max<size_t>(lookahead, 2)) {
   wsbuf_.reserve(16);
-  output_.reserve(static_cast<size_t>(size) + static_cast<size_t>(size) / 4 + 64);
-  nextComment();
+  output_.reserve(kPieceSize + kPieceSize / 4);
 }
 
-Printer::Printer(const Scanner& lines, int32_t size, Measuring)
-    : lines_(lines), sourceSize_(size), measuring_(true) {
+Printer::Printer(Measuring) : measuring_(true), comments_(&noComments_) {
   wsbuf_.reserve(16);
-  commentOffset_ = kInfinity;
 }
 
-void Printer::printFile(const File& file) {
+void Printer::printFile(const PackageClause& clause) {
   printMode(0);
-  printPos(file.package);
+  printPos(clause.package);
   printToken(TokenKind::Package);
   printWs(Ws::Blank);
-  expr(file.name);
-  declList(file.decls);
+  expr(clause.name);
+  declList();
   printWs(Ws::Newline);
   finish();
 }
@@ -62,7 +64,18 @@ void Printer::printFile(const File& file) {
 void Printer::finish() {
   impliedSemi_ = false;  // the end acts like a line break
   flush(Position{kInfinity, kInfinity, 0}, TokenKind::Eof);
+  if (sink_ != nullptr) drain();
 }
+
+void Printer::drain() {
+  sink_->write(output_);
+  drained_ = drained_ || !output_.empty();
+  output_.clear();
+}
+
+// Once the text has errors, or a guess turned out wrong, the output will not
+// be used: reading and printing more would be in vain.
+bool Printer::stopped() const { return source_->hasErrors() || guessedWrong_ || sink_->guessedWrong(); }
 
 void Printer::fail(Pos pos, std::string message) {
   if (!error_) error_ = std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + message;
@@ -158,6 +171,7 @@ void Printer::emit(std::string_view data, bool isLiteral, bool impliedSemi) {
   }
   writeString(next, data, isLiteral);
   impliedSemi_ = impliedSemi;
+  if (output_.size() >= kPieceSize && sink_ != nullptr) drain();
 }
 
 void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
@@ -166,7 +180,13 @@ void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
   // place and then copying it would make the processor wait for the stores.
   Position p = pos.valid() ? pos : pos_;
   if (isLiteral) output_ += kEscape;  // no cell ends inside
-  output_ += s;
+  if (s.size() > kPieceSize && sink_ != nullptr) {
+    // Straight to the aligner: a long literal is held once, not twice.
+    drain();
+    sink_->write(s);
+  } else {
+    output_ += s;
+  }
   if (isLiteral) output_ += kEscape;
   const auto n = static_cast<int64_t>(s.size());
   p.offset += n;

@@ -5,14 +5,17 @@
 // line breaks come from the source positions of the tokens (at most one
 // empty line is kept) and from fixed rules. White space is not written at
 // once but buffered, so that comments, which are placed by position between
-// the tokens, can be slotted in before it. Alignment is left to alignColumns:
-// the printer only marks cell ends with '\v' (or '\t'), separates alignment
-// sections with '\f', and brackets literal text with kEscape so
-// that nothing in it is taken for a cell end.
+// the tokens, can be slotted in before it. Alignment is left to a
+// ColumnAligner: the printer only marks cell ends with '\v' (or '\t'),
+// separates alignment sections with '\f', and brackets literal text with
+// kEscape so that nothing in it is taken for a cell end.
+//
+// It asks the parser for one declaration, or one spec of a group, at a time,
+// and frees each once printed; its text goes to the aligner in pieces. What
+// it must know ahead about a group it learns by reading a few specs ahead.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,19 +23,28 @@
 #include <vector>
 
 #include "goformat/ast.h"
-#include "goformat/scanner.h"
+#include "goformat/comment_queue.h"
+#include "goformat/parser.h"
+#include "goformat/tabwriter.h"
 
 namespace vask::goformat {
 
 class Printer {
  public:
-  // lines gives the line structure of the source, which holds size bytes.
-  Printer(const Scanner& lines, int32_t size, std::span<CommentGroup* const> comments);
+  // Prints what source reads, whose comments come through comments, into
+  // out. Whether a group's specs keep a column for
+  // types may depend on all the specs of the group: at most lookahead specs
+  // are read ahead to know it, and if that is not enough, the printer goes
+  // on as if they do not.
+  Printer(Parser& source, CommentQueue& comments, ColumnAligner& out, size_t lookahead);
 
-  void printFile(const File& file);
+  // Prints the file that starts with clause; the text then ends, except that
+  // printing stops early once source has errors or a guess was wrong.
+  void printFile(const PackageClause& clause);
 
-  // The printed text, for alignColumns.
-  const std::string& output() const { return output_; }
+  // Whether going on without knowing turned out wrong: a type came later in
+  // a run of specs taken to have none. The output is then not gofmt's.
+  bool guessedWrong() const { return guessedWrong_; }
   // Why the text could not be printed exactly as gofmt would, if so: a
   // message of the form "LINE:COLUMN: message".
   const std::optional<std::string>& error() const { return error_; }
@@ -59,7 +71,7 @@ class Printer {
   };
 
   struct Measuring {};
-  Printer(const Scanner& lines, int32_t size, Measuring);
+  explicit Printer(Measuring);
 
   // Modes toggled in print sequences.
   static constexpr uint8_t kNoExtraBlank = 1;      // no blank after a /*-comment
@@ -86,6 +98,9 @@ class Printer {
   int linebreak(int64_t line, int min, Ws ws, bool newSection);
   void finish();
   void fail(Pos pos, std::string message);
+  void drain();
+  bool wroteAny() const { return drained_ || !output_.empty(); }
+  bool stopped() const;
 
   // Comments (printer_comments.cc).
   struct FlushResult {
@@ -94,18 +109,17 @@ class Printer {
   };
   FlushResult flush(Position next, TokenKind tok);
   bool commentBefore(Position next) const;
-  void nextComment();
   FlushResult intersperseComments(Position next, TokenKind tok);
   void writeCommentPrefix(Position pos, Position next, const Comment* prev, TokenKind tok);
   void writeComment(const Comment& c);
   FlushResult writeCommentSuffix(bool needsLinebreak);
   bool containsLinebreak() const;
-  void checkDocComment(const CommentGroup& group);
-  int commentSizeBefore(Position next);
+  void checkDocComment(std::span<const Comment> group);
+  int commentSizeBefore(Position next) const;
 
   // Declarations and statements (printer_decl.cc).
-  void declList(std::span<Decl* const> decls);
-  void genDecl(const GenDecl& d);
+  void declList();
+  void genDecl(GenDecl& d);
   void importSpec(const ImportSpec& s);
   void alignedValueSpec(const ValueSpec& s, bool keepType);
   void plainValueSpec(const ValueSpec& s, bool doIndent);
@@ -119,6 +133,11 @@ class Printer {
   void stmtList(std::span<Stmt* const> list);
   int64_t distanceFrom(Pos start, int64_t startColumn) const;
   void stmt(const Stmt* s);
+
+  // Groups (printer_group.cc).
+  void group(GenDecl& d);
+  bool readSpec(GenDecl& d);
+  bool runHasType(GenDecl& d, bool& guessed);
 
   // Expressions (printer_expr.cc).
   void expr(const Expr* x) { expr1(x, kLowestPrec, 1); }
@@ -135,12 +154,13 @@ class Printer {
   int stmtSize(const Stmt* s, int maxSize);
   int measured();
 
-  const Scanner& lines_;
-  int32_t sourceSize_;
+  Parser* source_ = nullptr;  // none when measuring
   bool measuring_ = false;  // sizing a node on one line: no comments, raw literals
   bool brokeLine_ = false;  // measuring found a line break: the node does not fit
 
-  std::string output_;
+  ColumnAligner* sink_ = nullptr;  // none when measuring
+  std::string output_;  // not yet handed to sink_
+  bool drained_ = false;  // some text went to sink_
   int indent_ = 0;
   int level_ = 0;  // nesting of composite literals
   uint8_t mode_ = 0;
@@ -153,11 +173,15 @@ class Printer {
   Position last_;          // pos_ after the last text written
   int64_t* linePtr_ = nullptr;
 
-  std::span<CommentGroup* const> comments_;
-  size_t commentIndex_ = 0;
-  const CommentGroup* comment_ = nullptr;
-  int64_t commentOffset_ = 0;
-  bool commentNewline_ = false;
+  CommentQueue noComments_;  // for measuring
+  CommentQueue* comments_;
+
+  // The specs of the group being printed that are read and not yet printed.
+  std::vector<ValueSpec*> specs_;
+  size_t nextSpec_ = 0;  // the first of them in specs_
+  bool groupEnded_ = false;
+  size_t lookahead_ = 0;
+  bool guessedWrong_ = false;
 
   std::optional<std::string> error_;
 };

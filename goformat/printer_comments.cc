@@ -11,8 +11,6 @@
 namespace vask::goformat {
 namespace {
 
-constexpr int64_t kInfinity = int64_t{1} << 30;
-
 // Trailing white space, in the Unicode sense, is dropped from comments.
 std::string_view trimRight(std::string_view s) {
   while (!s.empty()) {
@@ -22,16 +20,6 @@ std::string_view trimRight(std::string_view s) {
     s.remove_suffix(s.size() - start);
   }
   return s;
-}
-
-bool commentsHaveNewline(std::span<const Comment> list) {
-  const int32_t line = list[0].pos.line;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0 && list[i].pos.line != line) return true;
-    const std::string_view t = list[i].text;
-    if (t.size() >= 2 && (t[1] == '/' || t.find('\n') != std::string_view::npos)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -45,41 +33,26 @@ Printer::FlushResult Printer::flush(Position next, TokenKind tok) {
 // Whether the current comment group stands before next in the source and can
 // be printed now without breaking a line where that would end a statement.
 bool Printer::commentBefore(Position next) const {
-  return commentOffset_ < next.offset && (!impliedSemi_ || !commentNewline_);
-}
-
-void Printer::nextComment() {
-  while (commentIndex_ < comments_.size()) {
-    const CommentGroup* c = comments_[commentIndex_++];
-    if (!c->list.empty()) {
-      comment_ = c;
-      commentOffset_ = c->list[0].pos.offset;
-      commentNewline_ = commentsHaveNewline(c->list);
-      return;
-    }
-  }
-  commentOffset_ = kInfinity;
+  return comments_->frontOffset() < next.offset && (!impliedSemi_ || !comments_->frontHasNewline());
 }
 
 Printer::FlushResult Printer::intersperseComments(Position next, TokenKind tok) {
   const Comment* last = nullptr;
   while (commentBefore(next)) {
-    const CommentGroup& group = *comment_;
+    const std::span<const Comment> group = comments_->group(0);
     // A group that starts in column 1 and ends on the line just above the
     // next token is a doc comment, which gofmt may rewrite.
-    if (lastTok_ != TokenKind::Import && group.list[0].pos.column == 1) {
-      const int64_t after = group.list.back().end.offset + 1;
-      if (after <= sourceSize_) {
-        const Pos p = lines_.positionOf(static_cast<int32_t>(after));
-        if (toPosition(p) == next) checkDocComment(group);
-      }
+    if (lastTok_ != TokenKind::Import && group[0].pos.column == 1) {
+      const Pos after = comments_->lineAfter(0);
+      if (after.valid() && toPosition(after) == next) checkDocComment(group);
     }
-    for (const Comment& c : group.list) {
+    for (const Comment& c : group) {
       writeCommentPrefix(toPosition(c.pos), next, last, tok);
       writeComment(c);
       last = &c;
     }
-    nextComment();
+    // The group's storage stays until the parser adds comments: last holds.
+    comments_->dropFront();
   }
   if (last == nullptr) return {};
 
@@ -106,7 +79,7 @@ Printer::FlushResult Printer::intersperseComments(Position next, TokenKind tok) 
 }
 
 void Printer::writeCommentPrefix(Position pos, Position next, const Comment* prev, TokenKind tok) {
-  if (output_.empty()) return;  // the first item of the file: no white space before it
+  if (!wroteAny()) return;  // the first item of the file: no white space before it
 
   if (pos.line == last_.line && (prev == nullptr || prev->text[1] != '/')) {
     // On the line of the previous item: at least one separator. Blanks
@@ -219,26 +192,21 @@ bool Printer::containsLinebreak() const {
   return false;
 }
 
-void Printer::checkDocComment(const CommentGroup& group) {
-  if (!isCanonicalDocComment(group.list)) {
-    fail(group.list[0].pos, "doc comments that gofmt would reformat are not supported");
+void Printer::checkDocComment(std::span<const Comment> group) {
+  if (!isCanonicalDocComment(group)) {
+    fail(group[0].pos, "doc comments that gofmt would reformat are not supported");
   }
 }
 
-int Printer::commentSizeBefore(Position next) {
-  const size_t index = commentIndex_;
-  const CommentGroup* comment = comment_;
-  const int64_t offset = commentOffset_;
-  const bool newline = commentNewline_;
+// The size of the comments that stand before next, as commentBefore tells
+// them one after the other.
+int Printer::commentSizeBefore(Position next) const {
   int size = 0;
-  while (commentBefore(next)) {
-    for (const Comment& c : comment_->list) size += static_cast<int>(c.text.size());
-    nextComment();
+  for (size_t i = 0; i < comments_->size(); ++i) {
+    const std::span<const Comment> group = comments_->group(i);
+    if (group[0].pos.offset >= next.offset || (impliedSemi_ && comments_->hasNewline(i))) break;
+    for (const Comment& c : group) size += static_cast<int>(c.text.size());
   }
-  commentIndex_ = index;
-  comment_ = comment;
-  commentOffset_ = offset;
-  commentNewline_ = newline;
   return size;
 }
 

@@ -16,34 +16,6 @@ Pos declStart(const Decl* d) {
   return d->kind == DeclKind::Func ? static_cast<const FuncDecl*>(d)->funcPos : static_cast<const GenDecl*>(d)->tokPos;
 }
 
-// In a run of specs with values, the type column stays, even for specs
-// without a type, if any spec of the run has one.
-std::vector<bool> keepTypeColumn(std::span<ValueSpec* const> specs) {
-  std::vector<bool> keep(specs.size(), false);
-  auto populate = [&](size_t i, size_t j, bool keepType) {
-    if (keepType) {
-      for (; i < j; ++i) keep[i] = true;
-    }
-  };
-  std::ptrdiff_t runStart = -1;
-  bool keepType = false;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const ValueSpec* s = specs[i];
-    if (!s->values.empty()) {
-      if (runStart < 0) {
-        runStart = static_cast<std::ptrdiff_t>(i);
-        keepType = false;
-      }
-    } else if (runStart >= 0) {
-      populate(static_cast<size_t>(runStart), i, keepType);
-      runStart = -1;
-    }
-    if (s->type != nullptr) keepType = true;
-  }
-  if (runStart >= 0) populate(static_cast<size_t>(runStart), specs.size(), keepType);
-  return keep;
-}
-
 // The double-quoted form of an import path written otherwise (as a raw
 // string, or with escapes), or nothing if it is fine as it is.
 std::optional<std::string> canonicalImportPath(const BasicLit& path) {
@@ -55,15 +27,19 @@ std::optional<std::string> canonicalImportPath(const BasicLit& path) {
 
 }  // namespace
 
-void Printer::declList(std::span<Decl* const> decls) {
+// Each declaration is read, printed and freed before the next is read.
+void Printer::declList() {
   TokenKind tok = TokenKind::Illegal;
-  for (const Decl* d : decls) {
+  while (!stopped()) {
+    const Arena::Mark mark = source_->mark();
+    Decl* d = source_->nextDecl();
+    if (d == nullptr) return;
     const TokenKind prev = tok;
     tok = declToken(d);
-    if (!output_.empty()) {
+    if (wroteAny()) {
       // An empty line between declarations of different kinds and before
       // a documented one; a function that spans lines starts a section.
-      const int min = prev != tok || d->doc != nullptr ? 2 : 1;
+      const int min = prev != tok || d->documented ? 2 : 1;
       bool newSection = false;
       if (tok == TokenKind::Func) {
         const auto* f = static_cast<const FuncDecl*>(d);
@@ -74,46 +50,22 @@ void Printer::declList(std::span<Decl* const> decls) {
     if (d->kind == DeclKind::Func) {
       funcDecl(*static_cast<const FuncDecl*>(d));
     } else {
-      genDecl(*static_cast<const GenDecl*>(d));
+      genDecl(*static_cast<GenDecl*>(d));
     }
+    source_->release(mark);
   }
 }
 
-void Printer::genDecl(const GenDecl& d) {
+void Printer::genDecl(GenDecl& d) {
   printPos(d.tokPos);
   printToken(d.tok);
   printWs(Ws::Blank);
-  const size_t n = d.specCount();
-  if (d.lparen.valid() || n > 1) {
-    printPos(d.lparen);
-    printToken(TokenKind::LParen);
-    if (n > 0) {
-      printWs(Ws::Indent);
-      printWs(Ws::Formfeed);
-      // Specs of a group of two or more are aligned in columns.
-      const std::vector<bool> keepType = n > 1 ? keepTypeColumn(d.values) : std::vector<bool>{};
-      int64_t line = 0;
-      for (size_t i = 0; i < n; ++i) {
-        const ValueSpec& s = *d.values[i];
-        if (i > 0) linebreak(startOf(&s).line, 1, Ws::Ignore, out_.line - line > 0);
-        linePtr_ = &line;
-        if (n > 1) {
-          alignedValueSpec(s, keepType[i]);
-        } else {
-          plainValueSpec(s, false);
-        }
-      }
-      printWs(Ws::Unindent);
-      printWs(Ws::Formfeed);
-    }
-    printPos(d.rparen);
-    printToken(TokenKind::RParen);
-  } else if (n > 0) {
-    if (d.tok == TokenKind::Import) {
-      importSpec(*d.imports[0]);
-    } else {
-      plainValueSpec(*d.values[0], true);
-    }
+  if (d.lparen.valid()) {
+    group(d);
+  } else if (d.import != nullptr) {
+    importSpec(*d.import);
+  } else if (d.value != nullptr) {
+    plainValueSpec(*d.value, true);
   }
 }
 
@@ -150,7 +102,7 @@ void Printer::alignedValueSpec(const ValueSpec& s, bool keepType) {
     --extraTabs;
   }
   // Trailing comments of the group line up in a column of their own.
-  if (s.comment != nullptr) {
+  if (s.lineComment) {
     for (; extraTabs > 0; --extraTabs) printWs(Ws::Vtab);
   }
 }
@@ -288,7 +240,7 @@ void Printer::stmtList(std::span<Stmt* const> list) {
   int i = 0;
   for (const Stmt* s : list) {
     if (s->kind == StmtKind::Empty) continue;
-    if (!output_.empty()) linebreak(startOf(s).line, 1, Ws::Ignore, i == 0 || out_.line - line > 0);
+    if (wroteAny()) linebreak(startOf(s).line, 1, Ws::Ignore, i == 0 || out_.line - line > 0);
     linePtr_ = &line;
     stmt(s);
     ++i;

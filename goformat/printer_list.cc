@@ -147,7 +147,7 @@ bool Printer::indentList(ExprList list) const {
 int Printer::nodeSize(const Expr* x, int maxSize) {
   if (x->size >= 0) return x->size;
   x->size = maxSize + 1;
-  Printer sub(lines_, sourceSize_, Measuring{});
+  Printer sub(Measuring{});
   sub.printMode(0);
   sub.expr(x);
   const int size = sub.measured();
@@ -156,7 +156,7 @@ int Printer::nodeSize(const Expr* x, int maxSize) {
 }
 
 int Printer::stmtSize(const Stmt* s, int maxSize) {
-  Printer sub(lines_, sourceSize_, Measuring{});
+  Printer sub(Measuring{});
   sub.printMode(0);
   sub.stmt(s);
   const int size = sub.measured();

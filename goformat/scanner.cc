@@ -90,8 +90,17 @@ int32_t Scanner::peek() const {
 
 Pos Scanner::positionOf(int32_t offset) const {
   auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
-  const auto line = static_cast<int32_t>(it - lineStarts_.begin());
-  return Pos{offset, line, offset - lineStarts_[line - 1] + 1};
+  const auto index = static_cast<int32_t>(it - lineStarts_.begin()) - 1;
+  return Pos{offset, firstLine_ + index, offset - lineStarts_[static_cast<size_t>(index)] + 1};
+}
+
+// The starts of lines before the current one are not needed any more:
+// positions are only asked for in the token being read.
+void Scanner::forgetLines() {
+  const auto current = static_cast<size_t>(line_ - firstLine_);
+  if (current < 256) return;
+  lineStarts_.erase(lineStarts_.begin(), lineStarts_.begin() + static_cast<std::ptrdiff_t>(current));
+  firstLine_ = line_;
 }
 
 void Scanner::error(int32_t offset, std::string message) {
@@ -250,6 +259,7 @@ TokenKind Scanner::switch4(TokenKind plain, TokenKind withAssign, int32_t ch2, T
 
 void Scanner::scan(Token& t) {
   using K = TokenKind;
+  forgetLines();
   skipWhitespace();
   t.pos = here();
   t.lit = {};

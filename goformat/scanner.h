@@ -38,7 +38,10 @@ class Scanner {
   // Reads the next token into t.
   void scan(Token& t);
 
-  // The position of a byte offset among the lines read so far.
+  int32_t size() const { return static_cast<int32_t>(src_.size()); }
+
+  // The position of a byte offset in the token read last or after it, among
+  // the lines read so far.
   Pos positionOf(int32_t offset) const;
 
  private:
@@ -66,6 +69,7 @@ class Scanner {
   void nextSlow();
   void semicolon(Token& t);
   int32_t peek() const;
+  void forgetLines();
   void error(int32_t offset, std::string message);
   Pos here() const { return Pos{offset_, line_, offset_ - lineOffset_ + 1}; }
 
@@ -96,7 +100,8 @@ class Scanner {
   int32_t lineOffset_ = 0;  // offset of the current line's start
   int32_t line_ = 1;
   bool insertSemi_ = false;  // a line feed now ends a statement
-  std::vector<int32_t> lineStarts_{0};
+  std::vector<int32_t> lineStarts_{0};  // offsets where lines start, from firstLine_ on
+  int32_t firstLine_ = 1;
 };
 
 }  // namespace vask::goformat

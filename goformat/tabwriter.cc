@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cassert>
 
 namespace vask::goformat {
 namespace {
 
 constexpr size_t kTabWidth = 8;
-constexpr size_t kPadding = 1;
+constexpr uint32_t kPadding = 1;
 
 constexpr std::string_view kBlanks = "                                                                ";
 constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
@@ -21,8 +21,8 @@ constexpr std::array<bool, 256> kCellSpecial = [] {
 }();
 
 // Characters of text, without the escape bytes.
-size_t width(std::string_view s) {
-  size_t n = 0;
+uint32_t width(std::string_view s) {
+  uint32_t n = 0;
   for (char c : s) {
     const auto b = static_cast<unsigned char>(c);
     n += (b & 0xC0) != 0x80 && b != 0xFF;
@@ -30,191 +30,206 @@ size_t width(std::string_view s) {
   return n;
 }
 
-// Writes text without escape bytes and without white space before line
-// ends. White space is held back until something else follows it.
-class TrimmedOutput {
- public:
-  explicit TrimmedOutput(std::string& out) : out_(out) {}
+}  // namespace
 
-  // Cell text: no tabs or line breaks outside escaped parts.
-  void text(std::string_view s) {
-    while (!s.empty()) {
-      const size_t escape = s.find(kEscape);
-      plain(s.substr(0, escape));
-      if (escape == std::string_view::npos) return;
-      size_t end = s.find(kEscape, escape + 1);
-      if (end == std::string_view::npos) end = s.size();  // unfinished: up to the end
-      out_ += pending_;
-      pending_.clear();
-      out_.append(s.substr(escape + 1, end - escape - 1));
-      s.remove_prefix(std::min(end + 1, s.size()));
-    }
-  }
+// ---- Trimmed output ---------------------------------------------------------
 
-  void padding(std::string_view chars, size_t n) {
-    for (; n > chars.size(); n -= chars.size()) pending_ += chars;
-    pending_.append(chars.substr(0, n));
-  }
-
-  void lineEnd() {
-    pending_.clear();
-    out_ += '\n';
-  }
-
- private:
-  void plain(std::string_view s) {
-    const size_t last = s.find_last_not_of(' ');
-    if (last == std::string_view::npos) {
-      pending_.append(s);
-      return;
-    }
+// Cell text: no tabs or line breaks outside escaped parts.
+void ColumnAligner::TrimmedOutput::text(std::string_view s) {
+  while (!s.empty()) {
+    const size_t escape = s.find(kEscape);
+    plain(s.substr(0, escape));
+    if (escape == std::string_view::npos) return;
+    size_t end = s.find(kEscape, escape + 1);
+    if (end == std::string_view::npos) end = s.size();  // unfinished: up to the end
     out_ += pending_;
     pending_.clear();
-    out_.append(s.substr(0, last + 1));
-    pending_.append(s.substr(last + 1));
+    out_.append(s.substr(escape + 1, end - escape - 1));
+    s.remove_prefix(std::min(end + 1, s.size()));
   }
+}
 
-  std::string& out_;
-  std::string pending_;
-};
+void ColumnAligner::TrimmedOutput::padding(std::string_view chars, size_t n) {
+  for (; n > chars.size(); n -= chars.size()) pending_ += chars;
+  pending_.append(chars.substr(0, n));
+}
 
-class Aligner {
- public:
-  Aligner(std::string_view text, std::string& out) : text_(text), out_(out) {}
+void ColumnAligner::TrimmedOutput::lineEnd() {
+  pending_.clear();
+  out_ += '\n';
+}
 
-  void run();
-
- private:
-  struct Cell {
-    uint32_t start;
-    uint32_t size;
-    uint32_t width;
-    bool htab;  // ended by '\t'
-  };
-  struct Frame {
-    size_t line0, line1, next;
-  };
-
-  void endCell(size_t end, bool htab, bool measured);
-  size_t cellCount(size_t line) const {
-    const size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : cells_.size();
-    return end - lineStarts_[line];
+void ColumnAligner::TrimmedOutput::plain(std::string_view s) {
+  const size_t last = s.find_last_not_of(' ');
+  if (last == std::string_view::npos) {
+    pending_.append(s);
+    return;
   }
-  void flush();
-  void format();
-  void writeLines(size_t line0, size_t line1);
-  void writePadding(size_t textWidth, size_t cellWidth, bool useTabs);
+  out_ += pending_;
+  pending_.clear();
+  out_.append(s.substr(0, last + 1));
+  pending_.append(s.substr(last + 1));
+}
 
-  std::string_view text_;
-  TrimmedOutput out_;
-  size_t cellStart_ = 0;
-  std::vector<Cell> cells_;
-  std::vector<size_t> lineStarts_{0};  // index into cells_ of each line's first cell
-  std::vector<size_t> widths_;         // of the columns left of the current one
-  std::vector<Frame> stack_;
-};
+// ---- Cells and lines --------------------------------------------------------
 
-void Aligner::run() {
-  const size_t n = text_.size();
-  size_t i = 0;
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(text_[i]);
+ColumnAligner::ColumnAligner(std::string& out, bool guess) : out_(out), guess_(guess) {}
+
+void ColumnAligner::write(std::string_view text) {
+  assert(!finished_);
+  // Room for what usually follows too: after a long literal, a doubling
+  // would hold it twice for a moment.
+  if (const size_t needed = text_.size() + text.size(); needed > text_.capacity()) {
+    text_.reserve(std::max(needed + (size_t{1} << 16), 2 * text_.capacity()));
+  }
+  text_.append(text);
+  const size_t end = textBase_ + text_.size();
+  const char* base = text_.data() - textBase_;  // base[i] is byte i of the whole text
+  size_t i = scanned_;
+  while (i < end) {
+    if (inEscape_) {
+      const size_t close = text_.find(kEscape, i - textBase_);
+      if (close == std::string::npos) {
+        i = end;
+        break;
+      }
+      i = textBase_ + close + 1;
+      inEscape_ = false;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(base[i]);
     if (!kCellSpecial[c]) {
       ++i;
       continue;
     }
+    ++i;
     if (c == static_cast<unsigned char>(kEscape)) {
-      const size_t end = text_.find(kEscape, i + 1);
-      i = end == std::string_view::npos ? n : end + 1;
+      inEscape_ = true;
       continue;
     }
     const bool lineEnd = c == '\n' || c == '\f';
     // The last cell of a line is in no column: its width does not matter.
-    endCell(i, c == '\t', !lineEnd);
-    ++i;
+    endCell(i - 1, c == '\t', !lineEnd);
     cellStart_ = i;
     if (lineEnd) {
-      const size_t cells = cells_.size() - lineStarts_.back();
-      lineStarts_.push_back(cells_.size());
-      // A line of one cell takes part in no column, so everything so far
-      // can be laid out; a formfeed ends all columns anyway.
-      if (c == '\f' || cells == 1) flush();
+      scanned_ = i;
+      endLine(c == '\f');
+      base = text_.data() - textBase_;  // written lines may have been dropped
     }
   }
-  if (cellStart_ < n) endCell(n, false, false);
-  flush();
+  scanned_ = i;
 }
 
-void Aligner::endCell(size_t end, bool htab, bool measured) {
-  const std::string_view cell = text_.substr(cellStart_, end - cellStart_);
-  cells_.push_back(Cell{static_cast<uint32_t>(cellStart_), static_cast<uint32_t>(cell.size()),
-                        measured ? static_cast<uint32_t>(width(cell)) : 0, htab});
+void ColumnAligner::finish() {
+  assert(!finished_);
+  const size_t end = textBase_ + text_.size();
+  if (cellStart_ < end) endCell(end, false, false);
+  // The last line has no line end, and ends all blocks.
+  finished_ = true;
+  endLine(true);
 }
 
-void Aligner::flush() {
-  format();
-  cells_.clear();
-  lineStarts_.assign(1, 0);
-  widths_.clear();
+void ColumnAligner::endCell(size_t end, bool htab, bool measured) {
+  const std::string_view text(text_.data() + (cellStart_ - textBase_), end - cellStart_);
+  cells_.push_back(
+      Cell{cellStart_, static_cast<uint32_t>(text.size()), measured ? width(text) : 0, 0, htab});
 }
 
-// Writes the buffered lines: every block of cells in the next column gets
-// the width of its widest cell plus padding, and the lines of the block are
-// formatted the same way, one column further. Done with an explicit stack,
-// since a line can have any number of cells.
-void Aligner::format() {
-  stack_.clear();
-  stack_.push_back(Frame{0, lineStarts_.size(), 0});
-  while (!stack_.empty()) {
-    const size_t column = widths_.size();
-    Frame& f = stack_.back();
-    bool descended = false;
-    for (; f.next < f.line1; ++f.next) {
-      if (column + 1 >= cellCount(f.next)) continue;  // no cell in this column
-      writeLines(f.line0, f.next);
-      const size_t begin = f.next;
-      size_t end = begin;
-      size_t width = 0;
-      bool discardable = true;  // only empty cells ended by '\v'
-      for (; end < f.line1 && column + 1 < cellCount(end); ++end) {
-        const Cell& c = cells_[lineStarts_[end] + column];
-        width = std::max<size_t>(width, c.width + kPadding);
-        if (c.width > 0 || c.htab) discardable = false;
-      }
-      widths_.push_back(discardable ? 0 : width);
-      // Line end has no cell in this column: the search goes on after it.
-      f.line0 = end;
-      f.next = end + 1;
-      stack_.push_back(Frame{begin, end, begin});
-      descended = true;
-      break;
+void ColumnAligner::endLine(bool formfeed) {
+  const size_t line = lineCount();
+  lineStarts_.push_back(cellBase_ + cells_.size());
+  addToBlocks(line);
+  if (formfeed) endBlocks(0, line + 1);
+  writeReadyLines();
+}
+
+// ---- Column blocks ----------------------------------------------------------
+
+// A column block is a run of consecutive lines that all have a cell in its
+// column (not counting the last cell of a line). Blocks of one column follow
+// each other; a block lies within one of the column before.
+void ColumnAligner::addToBlocks(size_t line) {
+  const size_t first = firstCell(line);
+  const size_t count = firstCell(line + 1) - first;
+  const size_t columns = count > 0 ? count - 1 : 0;
+  endBlocks(columns, line);
+  for (size_t column = 0; column < columns; ++column) {
+    Cell& c = cell(first + column);
+    if (column == open_.size()) {
+      open_.push_back(Block{line, c.width + kPadding, c.width == 0 && !c.htab, c.width == 0, false});
+      continue;
     }
-    if (descended) continue;
-    writeLines(f.line0, f.line1);
-    stack_.pop_back();
-    if (!stack_.empty()) widths_.pop_back();
+    Block& b = open_[column];
+    b.width = std::max(b.width, c.width + kPadding);
+    if (c.width > 0 || c.htab) b.discardable = false;
+    if (c.width > 0) {
+      b.empty = false;
+      // Lines written already took the block to be one tab wide.
+      if (b.settled) guessedWrong_ = true;
+    }
+    if (b.settled) c.pad = b.width;
   }
 }
 
-void Aligner::writeLines(size_t line0, size_t line1) {
-  for (size_t i = line0; i < line1; ++i) {
-    bool useTabs = true;  // for the leading empty cells: indentation
-    const size_t first = lineStarts_[i];
-    const size_t count = cellCount(i);
-    for (size_t j = 0; j < count; ++j) {
-      const Cell& c = cells_[first + j];
-      if (c.size > 0) {
-        useTabs = false;
-        out_.text(text_.substr(c.start, c.size));
-      }
-      if (j < widths_.size()) writePadding(c.width, widths_[j], useTabs);
+// Ends the blocks of the columns from fromColumn on, before endLine, giving
+// their cells the blocks' widths.
+void ColumnAligner::endBlocks(size_t fromColumn, size_t endLine) {
+  while (open_.size() > fromColumn) {
+    const size_t column = open_.size() - 1;
+    const Block& b = open_.back();
+    if (!b.settled) {
+      // None of its lines is written yet.
+      const uint32_t pad = b.discardable ? 0 : b.width;
+      for (size_t line = b.firstLine; line < endLine; ++line) cell(firstCell(line) + column).pad = pad;
     }
-    // The last line is the one still open, with nothing in it yet.
-    if (i + 1 < lineStarts_.size()) out_.lineEnd();
+    open_.pop_back();
   }
 }
 
-void Aligner::writePadding(size_t textWidth, size_t cellWidth, bool useTabs) {
+void ColumnAligner::settle(Block& b, size_t column) {
+  assert(b.empty && !b.discardable && b.width == kPadding);
+  b.settled = true;
+  for (size_t line = b.firstLine; line < lineCount(); ++line) cell(firstCell(line) + column).pad = b.width;
+}
+
+// Writes the lines whose blocks have all ended, or are settled, or, when
+// guessing, can be settled.
+void ColumnAligner::writeReadyLines() {
+  size_t ready = lineCount();
+  size_t column = 0;
+  for (; column < open_.size(); ++column) {
+    const Block& b = open_[column];
+    if (b.settled || (guess_ && b.empty && !b.discardable)) continue;
+    ready = b.firstLine;
+    break;
+  }
+  if (ready <= written_) return;
+  // Blocks below the first that holds lines back are settled if lines to
+  // be written are in them.
+  for (size_t i = 0; i < column; ++i) {
+    if (!open_[i].settled && open_[i].firstLine < ready) settle(open_[i], i);
+  }
+  for (; written_ < ready; ++written_) writeLine(written_);
+  dropWritten();
+}
+
+void ColumnAligner::writeLine(size_t line) {
+  bool useTabs = true;  // for the leading empty cells: indentation
+  const size_t first = firstCell(line);
+  const size_t count = firstCell(line + 1) - first;
+  for (size_t j = 0; j < count; ++j) {
+    const Cell& c = cell(first + j);
+    if (c.size > 0) {
+      useTabs = false;
+      out_.text(std::string_view(text_.data() + (c.start - textBase_), c.size));
+    }
+    if (j + 1 < count) writePadding(c.width, c.pad, useTabs);
+  }
+  // The last line of the text is the one without a line end.
+  if (!finished_ || line + 1 < lineCount()) out_.lineEnd();
+}
+
+void ColumnAligner::writePadding(size_t textWidth, size_t cellWidth, bool useTabs) {
   if (useTabs) {
     cellWidth = (cellWidth + kTabWidth - 1) / kTabWidth * kTabWidth;
     out_.padding(kTabs, (cellWidth - textWidth + kTabWidth - 1) / kTabWidth);
@@ -223,12 +238,34 @@ void Aligner::writePadding(size_t textWidth, size_t cellWidth, bool useTabs) {
   }
 }
 
-}  // namespace
+// Frees the text, cells and lines that are written, once they are at least
+// half of what is held: each byte is moved at most once on average.
+void ColumnAligner::dropWritten() {
+  const size_t lines = written_ - lineBase_;
+  if (lines < 64 || 2 * lines < lineStarts_.size()) return;
+  const size_t firstKept = lineStarts_[lines];
+  const size_t cells = firstKept - cellBase_;
+  const size_t textStart = cells < cells_.size() ? cells_[cells].start : cellStart_;
+  lineStarts_.erase(lineStarts_.begin(), lineStarts_.begin() + static_cast<std::ptrdiff_t>(lines));
+  lineBase_ = written_;
+  cells_.erase(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(cells));
+  cellBase_ = firstKept;
+  text_.erase(0, textStart - textBase_);
+  textBase_ = textStart;
+  // After a very long line, the room it took goes back.
+  if (text_.capacity() > 4 * std::max<size_t>(text_.size(), size_t{1} << 20)) text_.shrink_to_fit();
+}
 
-void alignColumns(std::string_view text, std::string& out) { Aligner(text, out).run(); }
+// ---- Entry points -----------------------------------------------------------
+
+void alignColumns(std::string_view text, std::string& out) {
+  ColumnAligner aligner(out, false);
+  aligner.write(text);
+  aligner.finish();
+}
 
 void trimLines(std::string_view text, std::string& out) {
-  TrimmedOutput trimmed(out);
+  ColumnAligner::TrimmedOutput trimmed(out);
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] == kEscape) {

@@ -13,6 +13,7 @@
 // settings of gofmt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,94 @@
 namespace vask::goformat {
 
 inline constexpr char kEscape = '\xff';  // never part of UTF-8 text
+
+// Lays text out as it comes, piece by piece, and appends each line to the
+// output as soon as its layout is known, that is, once every column block
+// it is part of has ended. Only the lines of unfinished blocks are held.
+//
+// A block of indentation alone (empty cells, one tab each) can last as long
+// as a whole const group or function body. When guessing, such a block does
+// not hold its lines back: it is taken to stay as it is. Should a cell with
+// text join it later, which would have widened it, guessedWrong() tells that
+// the output is not the right one, and the text has to be laid out again
+// without guessing.
+class ColumnAligner {
+ public:
+  ColumnAligner(std::string& out, bool guess);
+  ColumnAligner(const ColumnAligner&) = delete;
+  ColumnAligner& operator=(const ColumnAligner&) = delete;
+
+  void write(std::string_view text);
+  // The text is complete: lays out and appends the rest.
+  void finish();
+  bool guessedWrong() const { return guessedWrong_; }
+
+ private:
+  struct Cell {
+    size_t start;    // in the whole text
+    uint32_t size;
+    uint32_t width;  // in characters, for cells in a column
+    uint32_t pad;    // the width of the cell's column block, once known
+    bool htab;       // ended by '\t'
+  };
+  // A column block that has not ended.
+  struct Block {
+    size_t firstLine;
+    uint32_t width;    // of its widest cell, plus padding
+    bool discardable;  // only empty cells ended by '\v'
+    bool empty;        // only empty cells
+    bool settled;      // taken to stay as it is; lines in it were written
+  };
+
+  // Writes blanks and tabs only once something else follows them on the
+  // line.
+  class TrimmedOutput {
+   public:
+    explicit TrimmedOutput(std::string& out) : out_(out) {}
+    void text(std::string_view s);
+    void padding(std::string_view chars, size_t n);
+    void lineEnd();
+
+   private:
+    void plain(std::string_view s);
+    std::string& out_;
+    std::string pending_;
+  };
+
+  friend void trimLines(std::string_view text, std::string& out);
+
+  size_t lineCount() const { return lineBase_ + lineStarts_.size() - 1; }  // complete lines
+  size_t firstCell(size_t line) const { return lineStarts_[line - lineBase_]; }
+  Cell& cell(size_t index) { return cells_[index - cellBase_]; }
+  void endCell(size_t end, bool htab, bool measured);
+  void endLine(bool formfeed);
+  void addToBlocks(size_t line);
+  void endBlocks(size_t fromColumn, size_t endLine);
+  void settle(Block& b, size_t column);
+  void writeReadyLines();
+  void writeLine(size_t line);
+  void writePadding(size_t textWidth, size_t cellWidth, bool useTabs);
+  void dropWritten();
+
+  TrimmedOutput out_;
+  const bool guess_;
+  bool guessedWrong_ = false;
+  bool finished_ = false;
+
+  std::string text_;       // the text from textBase_ on
+  size_t textBase_ = 0;
+  size_t scanned_ = 0;     // in the whole text
+  size_t cellStart_ = 0;
+  bool inEscape_ = false;
+  std::vector<Cell> cells_;  // cells from cellBase_ on
+  size_t cellBase_ = 0;
+  // Index of the first cell of each line from lineBase_ on, and of the line
+  // not yet complete.
+  std::vector<size_t> lineStarts_{0};
+  size_t lineBase_ = 0;
+  size_t written_ = 0;       // lines before it are in the output
+  std::vector<Block> open_;  // by column
+};
 
 // Appends text, laid out and trimmed, to out.
 void alignColumns(std::string_view text, std::string& out);
