@@ -44,6 +44,11 @@ void CommentQueue::dropFront() {
 // Drops the storage of the groups already taken off, when they are at least
 // half of it: each comment is moved at most once on average.
 void CommentQueue::compact() {
+  if (groups_.capacity() == 0) {
+    // Enough for a small file, so that it takes no regrowing.
+    groups_.reserve(32);
+    comments_.reserve(32);
+  }
   if (head_ == groups_.size()) {
     comments_.clear();
     groups_.clear();

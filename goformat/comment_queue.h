@@ -21,7 +21,8 @@ class CommentQueue {
   // Adding: comments on adjacent lines, with no token between them, make a
   // group; endGroup closes it. Spans handed out before may not survive.
   // lineAfter is the position one byte after the group's end, the start of
-  // the next line if the group ends its line (no position past the text).
+  // the next line if the group ends its line; it is needed, and given, only
+  // for a group that starts in column 1 and ends before the end of the text.
   void add(const Comment& c);
   void endGroup(Pos lineAfter);
 

@@ -1,11 +1,28 @@
 #include "goformat/line_structure.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace vask::goformat {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The length of the common start of a and b, n bytes at most, found eight
+// bytes at a time.
+size_t commonPrefix(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
 
 // A position in a text that moves over blanks and empty lines.
 struct Cursor {
@@ -37,6 +54,41 @@ struct Cursor {
   Pos here() const { return Pos{static_cast<int32_t>(at), line, static_cast<int32_t>(at - lineStart) + 1}; }
 };
 
+// Whether the lines of a and b that start at their cursors, which are at
+// neither a blank nor a line end, hold the same words with any blanks
+// between them; the cursors end at the line ends. Most lines come back with
+// only their indentation or alignment changed: long runs of equal bytes.
+bool sameWords(Cursor& a, Cursor& b) {
+  const size_t aEnd = a.lineEnd();
+  const size_t bEnd = b.lineEnd();
+  for (;;) {
+    const char* pa = a.text.data() + a.at;
+    const char* pb = b.text.data() + b.at;
+    if (aEnd - a.at == bEnd - b.at && std::memcmp(pa, pb, aEnd - a.at) == 0) {
+      a.at = aEnd;
+      b.at = bEnd;
+      return true;
+    }
+    const size_t n = commonPrefix(pa, pb, std::min(aEnd - a.at, bEnd - b.at));
+    const bool inBlanks = n > 0 && isBlank(a.text[a.at + n - 1]);  // on both sides, then
+    a.at += n;
+    b.at += n;
+    const char ca = a.at < aEnd ? a.peek() : '\n';
+    const char cb = b.at < bEnd ? b.peek() : '\n';
+    if (ca == '\n' && cb == '\n') return true;
+    if (inBlanks || (isBlank(ca) && isBlank(cb))) {
+      a.skipBlanks();
+      b.skipBlanks();
+      continue;
+    }
+    if (!isBlank(ca) && !isBlank(cb)) return false;  // different words
+    // A blank on one side only is fine at the end of a line.
+    a.skipBlanks();
+    b.skipBlanks();
+    if (a.at < aEnd || b.at < bEnd) return false;
+  }
+}
+
 }  // namespace
 
 std::optional<Pos> firstChangedLine(std::string_view src, std::string_view out) {
@@ -53,38 +105,7 @@ std::optional<Pos> firstChangedLine(std::string_view src, std::string_view out) 
     // A comment in column 1 directly above a token is a doc comment, with
     // rules of its own; moving a comment there or away from there matters.
     if (a.peek() == '/' && aFirst != bFirst) return lineStart;
-    // Most lines come back with only their indentation changed, so the rest
-    // of the line is the same bytes on both sides: one comparison, where the
-    // walk below would take every character in turn.
-    const size_t aEnd = a.lineEnd();
-    const size_t bEnd = b.lineEnd();
-    if (a.text.substr(a.at, aEnd - a.at) == b.text.substr(b.at, bEnd - b.at)) {
-      a.at = aEnd;
-      b.at = bEnd;
-      continue;
-    }
-    // The lines must hold the same words, with any blanks between them.
-    for (;;) {
-      const char ca = a.atEnd() ? '\n' : a.peek();
-      const char cb = b.atEnd() ? '\n' : b.peek();
-      if (isBlank(ca) || isBlank(cb)) {
-        if (!isBlank(ca) || !isBlank(cb)) {
-          // A blank on one side only is fine at the end of a line.
-          a.skipBlanks();
-          b.skipBlanks();
-          const char na = a.atEnd() ? '\n' : a.peek();
-          const char nb = b.atEnd() ? '\n' : b.peek();
-          if (na != '\n' || nb != '\n') return lineStart;
-        }
-        a.skipBlanks();
-        b.skipBlanks();
-        continue;
-      }
-      if (ca != cb) return lineStart;
-      if (ca == '\n') break;  // both lines end here
-      ++a.at;
-      ++b.at;
-    }
+    if (!sameWords(a, b)) return lineStart;
   }
 }
 

@@ -54,16 +54,18 @@ void Parser::next() {
 
 void Parser::consumeCommentGroup(int maxGap, int32_t& endLine) {
   endLine = tok_.pos.line;
+  const bool lineStart = tok_.pos.column == 1;
   int32_t end = 0;
   while (tok_.kind == TokenKind::Comment && tok_.pos.line <= endLine + maxGap) {
     const Comment c = consumeComment(endLine);
     end = c.end.offset;
     comments_.add(c);
   }
-  // The printer wants to know whether the next token starts the line after
-  // the group, when the lines of the group are long forgotten.
+  // Whether a group that starts a line stands right above the next token
+  // decides whether it is a doc comment; the printer asks when the lines of
+  // the group may be forgotten.
   Pos lineAfter;
-  if (end + 1 <= scanner_.size()) lineAfter = scanner_.positionOf(end + 1);
+  if (lineStart && end + 1 <= scanner_.size()) lineAfter = scanner_.positionOf(end + 1);
   comments_.endGroup(lineAfter);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int64_t kMaxNewlines = 2;  // at most one empty line in a row
 constexpr int64_t kInfinity = int64_t{1} << 30;
-// The printed text goes to the aligner in pieces of about this size.
+// The printed text is taken in by the aligner in pieces of about this size.
 constexpr size_t kPieceSize = size_t{1} << 14;
 
 int64_t newlineLimit(int64_t n) { return std::min(n, kMaxNewlines); }
@@ -40,13 +40,14 @@ bool mayCombine(TokenKind prev, char next) {
 Printer::Printer(Parser& source, CommentQueue& comments, ColumnAligner& out, size_t lookahead)
     : source_(&source),
       sink_(&out),
+      output_(out.input()),
       comments_(&comments),
       lookahead_(std::max<size_t>(lookahead, 2)) {
   wsbuf_.reserve(16);
-  output_.reserve(kPieceSize + kPieceSize / 4);
+  specs_.reserve(16);
 }
 
-Printer::Printer(Measuring) : measuring_(true), comments_(&noComments_) {
+Printer::Printer(Measuring) : measuring_(true), output_(measured_), comments_(&noComments_) {
   wsbuf_.reserve(16);
 }
 
@@ -68,9 +69,8 @@ void Printer::finish() {
 }
 
 void Printer::drain() {
-  sink_->write(output_);
   drained_ = drained_ || !output_.empty();
-  output_.clear();
+  sink_->update();
 }
 
 // Once the text has errors, or a guess turned out wrong, the output will not
@@ -171,7 +171,7 @@ void Printer::emit(std::string_view data, bool isLiteral, bool impliedSemi) {
   }
   writeString(next, data, isLiteral);
   impliedSemi_ = impliedSemi;
-  if (output_.size() >= kPieceSize && sink_ != nullptr) drain();
+  if (sink_ != nullptr && sink_->pending() >= kPieceSize) drain();
 }
 
 void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
@@ -180,22 +180,20 @@ void Printer::writeString(Position pos, std::string_view s, bool isLiteral) {
   // place and then copying it would make the processor wait for the stores.
   Position p = pos.valid() ? pos : pos_;
   if (isLiteral) output_ += kEscape;  // no cell ends inside
-  if (s.size() > kPieceSize && sink_ != nullptr) {
-    // Straight to the aligner: a long literal is held once, not twice.
-    drain();
-    sink_->write(s);
-  } else {
-    output_ += s;
-  }
+  // Room for a long literal and what follows: a doubling would hold it
+  // twice for a moment.
+  if (s.size() > kPieceSize) output_.reserve(output_.size() + s.size() + kPieceSize);
+  output_ += s;
   if (isLiteral) output_ += kEscape;
   const auto n = static_cast<int64_t>(s.size());
   p.offset += n;
   int64_t lineBreaks = 0;
   size_t lastBreak = 0;
-  if (isLiteral) {
-    // Literals and comments rarely break lines, so a search for each of the
-    // two bytes nearly always ends at once, where a loop would take every
-    // byte of the text in turn.
+  // Of the literals and comments, only raw strings and general comments can
+  // break lines: other literals end at a line end, and the parser refuses
+  // form feeds in them all. A search for each of the two bytes nearly
+  // always ends at once, where a loop would take every byte in turn.
+  if (isLiteral && (s.starts_with('`') || s.starts_with("/*"))) {
     for (const char breaker : {'\n', '\f'}) {
       for (size_t i = s.find(breaker); i != std::string_view::npos; i = s.find(breaker, i + 1)) {
         ++lineBreaks;

@@ -159,7 +159,8 @@ class Printer {
   bool brokeLine_ = false;  // measuring found a line break: the node does not fit
 
   ColumnAligner* sink_ = nullptr;  // none when measuring
-  std::string output_;  // not yet handed to sink_
+  std::string measured_;  // the output when measuring
+  std::string& output_;   // the aligner's input otherwise
   bool drained_ = false;  // some text went to sink_
   int indent_ = 0;
   int level_ = 0;  // nesting of composite literals

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "base/utf8.h"
@@ -28,21 +29,42 @@ const std::array<uint8_t, 128> Scanner::kAsciiClass = [] {
   return t;
 }();
 
-// Moves past ch_ and the ASCII characters after it that are in charClass,
-// which holds neither NUL nor the line feed, so that nothing in the run
-// needs the checks of next().
-void Scanner::skipRun(uint8_t charClass) {
-  size_t i = static_cast<size_t>(rdOffset_);
-  while (i < src_.size() && static_cast<unsigned char>(src_[i]) < 0x80 &&
-         (kAsciiClass[static_cast<unsigned char>(src_[i])] & charClass) != 0) {
-    ++i;
-  }
-  rdOffset_ = static_cast<int32_t>(i);
-  next();
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// Nonzero if one of the eight bytes of w is c.
+uint64_t holds(uint64_t w, unsigned char c) {
+  const uint64_t x = w ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighBits;
 }
 
-bool Scanner::inClass(int32_t ch, uint8_t charClass) {
-  return ch >= 0 && ch < 0x80 && (kAsciiClass[static_cast<size_t>(ch)] & charClass) != 0;
+// Whether the eight bytes at p are all ASCII text that a comment, or a
+// string, goes on over: no NUL, no line end, no quote or backslash.
+bool plainCommentText(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return ((w & kHighBits) | holds(w, 0) | holds(w, '\n') | holds(w, '\r')) == 0;
+}
+
+bool plainStringText(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return ((w & kHighBits) | holds(w, 0) | holds(w, '\n') | holds(w, '"') | holds(w, '\\')) == 0;
+}
+
+}  // namespace
+
+// Moves i past runs of eight bytes of comment or string text.
+size_t Scanner::skipPlainText(size_t i, uint8_t charClass) const {
+  const char* p = src_.data();
+  if (charClass == kCommentText) {
+    while (i + 8 <= src_.size() && plainCommentText(p + i)) i += 8;
+  } else {
+    while (i + 8 <= src_.size() && plainStringText(p + i)) i += 8;
+  }
+  return i;
 }
 
 Scanner::Scanner(std::string_view src, ErrorList& errors, Arena& arena)

@@ -51,7 +51,9 @@ class Scanner {
   static constexpr uint8_t kCommentText = 4;  // needs no attention in a line comment
   static constexpr uint8_t kBlank = 8;        // blank or tab
   static const std::array<uint8_t, 128> kAsciiClass;
-  static bool inClass(int32_t ch, uint8_t charClass);
+  static bool inClass(int32_t ch, uint8_t charClass) {
+    return ch >= 0 && ch < 0x80 && (kAsciiClass[static_cast<size_t>(ch)] & charClass) != 0;
+  }
 
   // Moves to the next character, reporting NUL, invalid UTF-8 and a BOM.
   void next() {
@@ -73,7 +75,22 @@ class Scanner {
   void error(int32_t offset, std::string message);
   Pos here() const { return Pos{offset_, line_, offset_ - lineOffset_ + 1}; }
 
-  void skipRun(uint8_t charClass);
+  // Moves past ch_ and the ASCII characters after it that are in
+  // charClass, which holds neither NUL nor the line feed, so that nothing in
+  // the run needs the checks of next(). Runs are mostly short: this is
+  // inline, and the long text of comments and strings is passed eight bytes
+  // at a time.
+  void skipRun(uint8_t charClass) {
+    size_t i = static_cast<size_t>(rdOffset_);
+    if (charClass == kCommentText || charClass == kStringText) i = skipPlainText(i, charClass);
+    while (i < src_.size() && static_cast<unsigned char>(src_[i]) < 0x80 &&
+           (kAsciiClass[static_cast<unsigned char>(src_[i])] & charClass) != 0) {
+      ++i;
+    }
+    rdOffset_ = static_cast<int32_t>(i);
+    next();
+  }
+  size_t skipPlainText(size_t i, uint8_t charClass) const;
   void skipWhitespace();
   bool findLineEnd();
   std::string_view scanComment();

@@ -42,51 +42,56 @@ void ColumnAligner::TrimmedOutput::text(std::string_view s) {
     if (escape == std::string_view::npos) return;
     size_t end = s.find(kEscape, escape + 1);
     if (end == std::string_view::npos) end = s.size();  // unfinished: up to the end
-    out_ += pending_;
-    pending_.clear();
     out_.append(s.substr(escape + 1, end - escape - 1));
+    kept_ = out_.size();
     s.remove_prefix(std::min(end + 1, s.size()));
   }
 }
 
 void ColumnAligner::TrimmedOutput::padding(std::string_view chars, size_t n) {
-  for (; n > chars.size(); n -= chars.size()) pending_ += chars;
-  pending_.append(chars.substr(0, n));
+  for (; n > chars.size(); n -= chars.size()) out_ += chars;
+  out_.append(chars.substr(0, n));
 }
 
 void ColumnAligner::TrimmedOutput::lineEnd() {
-  pending_.clear();
+  trim();
   out_ += '\n';
+  kept_ = out_.size();
 }
 
-void ColumnAligner::TrimmedOutput::plain(std::string_view s) {
-  const size_t last = s.find_last_not_of(' ');
-  if (last == std::string_view::npos) {
-    pending_.append(s);
-    return;
-  }
-  out_ += pending_;
-  pending_.clear();
-  out_.append(s.substr(0, last + 1));
-  pending_.append(s.substr(last + 1));
+// White space is written at once and taken back when the line ends after
+// it; blanks and tabs in escaped text stay.
+void ColumnAligner::TrimmedOutput::trim() {
+  size_t end = out_.size();
+  while (end > kept_ && (out_[end - 1] == ' ' || out_[end - 1] == '\t')) --end;
+  out_.resize(end);
 }
 
 // ---- Cells and lines --------------------------------------------------------
 
-ColumnAligner::ColumnAligner(std::string& out, bool guess) : out_(out), guess_(guess) {}
+ColumnAligner::ColumnAligner(std::string& out, bool guess) : out_(out), guess_(guess) {
+  // Enough for a small file, so that it takes no regrowing.
+  cells_.reserve(256);
+  lineStarts_.reserve(64);
+  open_.reserve(8);
+}
 
 void ColumnAligner::write(std::string_view text) {
-  assert(!finished_);
   // Room for what usually follows too: after a long literal, a doubling
   // would hold it twice for a moment.
   if (const size_t needed = text_.size() + text.size(); needed > text_.capacity()) {
-    text_.reserve(std::max(needed + (size_t{1} << 16), 2 * text_.capacity()));
+    text_.reserve(std::max(needed + needed / 8, 2 * text_.capacity()));
   }
   text_.append(text);
+  update();
+}
+
+void ColumnAligner::update() {
+  assert(!finished_);
   const size_t end = textBase_ + text_.size();
   const char* base = text_.data() - textBase_;  // base[i] is byte i of the whole text
   size_t i = scanned_;
-  while (i < end) {
+  for (;;) {
     if (inEscape_) {
       const size_t close = text_.find(kEscape, i - textBase_);
       if (close == std::string::npos) {
@@ -95,16 +100,13 @@ void ColumnAligner::write(std::string_view text) {
       }
       i = textBase_ + close + 1;
       inEscape_ = false;
-      continue;
     }
-    const auto c = static_cast<unsigned char>(base[i]);
-    if (!kCellSpecial[c]) {
-      ++i;
-      continue;
-    }
-    ++i;
-    if (c == static_cast<unsigned char>(kEscape)) {
+    while (i < end && !kCellSpecial[static_cast<unsigned char>(base[i])]) ++i;
+    if (i == end) break;
+    const char c = base[i++];
+    if (c == kEscape) {
       inEscape_ = true;
+      cellEscaped_ = true;
       continue;
     }
     const bool lineEnd = c == '\n' || c == '\f';
@@ -127,12 +129,14 @@ void ColumnAligner::finish() {
   // The last line has no line end, and ends all blocks.
   finished_ = true;
   endLine(true);
+  out_.trim();
 }
 
 void ColumnAligner::endCell(size_t end, bool htab, bool measured) {
   const std::string_view text(text_.data() + (cellStart_ - textBase_), end - cellStart_);
   cells_.push_back(
-      Cell{cellStart_, static_cast<uint32_t>(text.size()), measured ? width(text) : 0, 0, htab});
+      Cell{cellStart_, static_cast<uint32_t>(text.size()), measured ? width(text) : 0, 0, htab, cellEscaped_});
+  cellEscaped_ = false;
 }
 
 void ColumnAligner::endLine(bool formfeed) {
@@ -221,7 +225,12 @@ void ColumnAligner::writeLine(size_t line) {
     const Cell& c = cell(first + j);
     if (c.size > 0) {
       useTabs = false;
-      out_.text(std::string_view(text_.data() + (c.start - textBase_), c.size));
+      const std::string_view text(text_.data() + (c.start - textBase_), c.size);
+      if (c.escaped) {
+        out_.text(text);
+      } else {
+        out_.plain(text);
+      }
     }
     if (j + 1 < count) writePadding(c.width, c.pad, useTabs);
   }
@@ -285,6 +294,7 @@ void trimLines(std::string_view text, std::string& out) {
       start = i + 1;
     }
   }
+  trimmed.trim();
 }
 
 }  // namespace vask::goformat

@@ -40,6 +40,11 @@ class ColumnAligner {
   ColumnAligner& operator=(const ColumnAligner&) = delete;
 
   void write(std::string_view text);
+  // The text can also be appended to input(), then taken in by update().
+  std::string& input() { return text_; }
+  void update();
+  // The bytes appended and not yet taken in.
+  size_t pending() const { return textBase_ + text_.size() - scanned_; }
   // The text is complete: lays out and appends the rest.
   void finish();
   bool guessedWrong() const { return guessedWrong_; }
@@ -51,6 +56,7 @@ class ColumnAligner {
     uint32_t width;  // in characters, for cells in a column
     uint32_t pad;    // the width of the cell's column block, once known
     bool htab;       // ended by '\t'
+    bool escaped;    // holds escaped text
   };
   // A column block that has not ended.
   struct Block {
@@ -61,19 +67,22 @@ class ColumnAligner {
     bool settled;      // taken to stay as it is; lines in it were written
   };
 
-  // Writes blanks and tabs only once something else follows them on the
-  // line.
+  // Output without blanks and tabs before line ends, except in escaped
+  // text.
   class TrimmedOutput {
    public:
-    explicit TrimmedOutput(std::string& out) : out_(out) {}
+    explicit TrimmedOutput(std::string& out) : out_(out), kept_(out.size()) {}
     void text(std::string_view s);
+    // Text without escapes.
+    void plain(std::string_view s) { out_.append(s); }
     void padding(std::string_view chars, size_t n);
     void lineEnd();
+    // Drops the white space at the end.
+    void trim();
 
    private:
-    void plain(std::string_view s);
     std::string& out_;
-    std::string pending_;
+    size_t kept_;  // what comes before stays
   };
 
   friend void trimLines(std::string_view text, std::string& out);
@@ -101,6 +110,7 @@ class ColumnAligner {
   size_t scanned_ = 0;     // in the whole text
   size_t cellStart_ = 0;
   bool inEscape_ = false;
+  bool cellEscaped_ = false;
   std::vector<Cell> cells_;  // cells from cellBase_ on
   size_t cellBase_ = 0;
   // Index of the first cell of each line from lineBase_ on, and of the line
