@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
 #include <string_view>
 
 #include "base/text.h"
@@ -26,7 +27,16 @@ bool isDigit(int32_t ch) {
 
 bool isImportPathChar(char32_t r) {
   constexpr std::u32string_view kIllegal = U"!\"#$%&'()*,:;<=>?[\\]^`{|}\uFFFD";
-  return r != ' ' && text::isPrintable(r) && kIllegal.find(r) == std::u32string_view::npos;
+  const auto allowed = [&](char32_t c) {
+    return c != ' ' && text::isPrintable(c) && kIllegal.find(c) == std::u32string_view::npos;
+  };
+  // Every path has its ASCII characters looked up, once per import.
+  static const std::array<bool, 128> kAscii = [&] {
+    std::array<bool, 128> t{};
+    for (char32_t c = 0; c < 128; ++c) t[c] = allowed(c);
+    return t;
+  }();
+  return r < 128 ? kAscii[r] : allowed(r);
 }
 
 std::string describeRune(char32_t r) {
