@@ -22,6 +22,19 @@
 #include <sys/mman.h>
 #endif
 
+// Under AddressSanitizer, memory of the arena that holds no live node is
+// poisoned, so that a node used after its rewind is reported.
+#if defined(__SANITIZE_ADDRESS__)
+#define VASK_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VASK_ARENA_ASAN 1
+#endif
+#endif
+#ifdef VASK_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace vask::goformat {
 
 class Arena {
@@ -29,6 +42,9 @@ class Arena {
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
+  ~Arena() {
+    for (const Block& b : blocks_) unpoison(b.data.get(), b.size);
+  }
 
   // Where the next allocation goes.
   struct Mark {
@@ -42,6 +58,15 @@ class Arena {
   // Frees everything made since m was taken, which must be a mark of this
   // arena taken after any mark rewound to since.
   void rewind(const Mark& m) {
+    if (next_ != nullptr) {
+      // The memory from the mark on to where allocation had come.
+      size_t first = m.block;
+      if (m.next != nullptr) {
+        poison(m.next, m.left);
+        ++first;
+      }
+      for (size_t b = first; b <= block_; ++b) poison(blocks_[b].data.get(), blocks_[b].size);
+    }
     block_ = m.block;
     next_ = m.next;
     left_ = m.left;
@@ -86,7 +111,19 @@ class Arena {
     void* p = next_;
     next_ += size;
     left_ -= size;
+    unpoison(p, size);
     return p;
+  }
+
+  static void poison([[maybe_unused]] void* p, [[maybe_unused]] size_t size) {
+#ifdef VASK_ARENA_ASAN
+    ASAN_POISON_MEMORY_REGION(p, size);
+#endif
+  }
+  static void unpoison([[maybe_unused]] void* p, [[maybe_unused]] size_t size) {
+#ifdef VASK_ARENA_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(p, size);
+#endif
   }
 
   // Moves on to the next block, which is one kept from before a rewind when
@@ -94,7 +131,10 @@ class Arena {
   void newBlock(size_t size) {
     const size_t next = next_ == nullptr ? 0 : block_ + 1;
     const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(next);
-    if (next < blocks_.size() && blocks_[next].size < size) blocks_.erase(at);
+    if (next < blocks_.size() && blocks_[next].size < size) {
+      unpoison(blocks_[next].data.get(), blocks_[next].size);
+      blocks_.erase(at);
+    }
     if (next == blocks_.size() || blocks_[next].size < size) addBlock(size, next);
     block_ = next;
     next_ = blocks_[next].data.get();
@@ -117,6 +157,7 @@ class Arena {
       p = std::malloc(block);
     }
     if (p == nullptr) throw std::bad_alloc();
+    poison(p, block);
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at),
                    Block{std::unique_ptr<std::byte, Free>(static_cast<std::byte*>(p)), block});
   }
