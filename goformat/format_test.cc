@@ -195,6 +195,37 @@ TEST(FormatTest, RejectsWhatIsNotGo) {
   });
 }
 
+// The layout of a group can depend on specs far ahead, and that of an
+// indented line on lines far below; the formatter reads only a little ahead
+// and formats once more when that was not enough.
+TEST(FormatTest, DecisionsOnTextFarAhead) {
+  std::string untyped;  // also the layout without a type column
+  std::string aligned;  // with an empty type column
+  for (int i = 10; i < 90; ++i) {
+    untyped += "\tv" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    aligned += "\tv" + std::to_string(i) + "     = " + std::to_string(i) + "\n";
+  }
+  expectFormats({
+      {"a type late in a long run keeps a type column for all of it",
+       "package p\n\nvar (\n" + untyped + "\tz int = 1\n\tw = 2\n)\n",
+       "package p\n\nvar (\n" + aligned + "\tz   int = 1\n\tw       = 2\n)\n"},
+      {"a type after the run does not", "package p\n\nvar (\n" + untyped + "\tz int\n)\n",
+       "package p\n\nvar (\n" + untyped + "\tz   int\n)\n"},
+      {"an indentation column that a later line widens", "package p\n\nvar x = a.\nb\nvar y = 1 // c\n",
+       "package p\n\nvar x = a.\n\t\tb\nvar y = 1 // c\n"},
+      {"empty lines end alignment but not indentation", "package p\n\nvar (\n\ta = 1\n\n\tbbbb = 2\n\tc = 3\n)\n",
+       "package p\n\nvar (\n\ta = 1\n\n\tbbbb = 2\n\tc    = 3\n)\n"},
+  });
+  // Printing stops at the first error, reading goes on to the end.
+  std::string many = "package p\nvar (\n";
+  for (int i = 0; i < 1000; ++i) many += "v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  expectFails({
+      {"an error after many specs", many + "x\n)\n", "1003:1: missing variable type or initialization"},
+      {"the first error by position, not the last",
+       "package p\nvar (\na = \"\xff\"\nb = )\n)\n", "3:6: illegal UTF-8 encoding"},
+  });
+}
+
 TEST(FormatTest, LimitsNesting) {
   auto nested = [](int depth) {
     return "package p\nvar x = " + std::string(static_cast<size_t>(depth), '(') + "1" +

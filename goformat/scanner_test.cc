@@ -85,5 +85,22 @@ TEST(ScannerTest, ErrorsArePositionedInBytes) {
   for (const auto& [src, want] : cases) EXPECT_EQ(tokens(src), want) << src;
 }
 
+// Comments and strings are scanned by words of eight bytes: a byte that
+// needs a closer look is found wherever it stands.
+TEST(ScannerTest, SpecialBytesAtEveryOffsetOfCommentsAndStrings) {
+  for (size_t k = 0; k < 18; ++k) {
+    SCOPED_TRACE(k);
+    const std::string pad(k, 'a');
+    const std::string column = std::to_string(k + 3);
+    EXPECT_EQ(tokens("//" + pad + std::string(1, '\0') + "b"),
+              "//" + pad + std::string(1, '\0') + "b ERROR 1:" + column + ": illegal character NUL");
+    EXPECT_EQ(tokens("//" + pad + "\rb\nx"), "//" + pad + "b x \\n");
+    EXPECT_EQ(tokens("//" + pad + "\xc3\xa9\xff"), "//" + pad + "\xc3\xa9\xff ERROR 1:" + std::to_string(k + 5) +
+                                                         ": illegal UTF-8 encoding");
+    EXPECT_EQ(tokens("\"" + pad + "\\\"\" x"), "\"" + pad + "\\\"\" x \\n");
+    EXPECT_EQ(tokens("\"" + pad + "\n\""), "\"" + pad + " \\n \" \\n ERROR 1:1: string literal not terminated");
+  }
+}
+
 }  // namespace
 }  // namespace vask::goformat
