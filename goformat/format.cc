@@ -33,8 +33,8 @@ Result<bool> formatPass(std::string_view src, bool guess, std::string& out) {
   ColumnAligner aligner(out, guess);
   Printer printer(parser, comments, aligner, guess ? kLookahead : std::numeric_limits<size_t>::max());
   printer.printFile(clause);
-  // Printing stops at the first syntax error, but the first error by
-  // position may come later.
+  // Printing stops at the first error found; reading goes on to the end,
+  // since an error found later can stand earlier in the text.
   parser.skipRest();
   if (!errors.empty()) return fail(errors.first());
   // A printer that guessed wrong stopped early, and may have missed an

@@ -32,10 +32,9 @@ namespace vask::goformat {
 class Printer {
  public:
   // Prints what source reads, whose comments come through comments, into
-  // out. Whether a group's specs keep a column for
-  // types may depend on all the specs of the group: at most lookahead specs
-  // are read ahead to know it, and if that is not enough, the printer goes
-  // on as if they do not.
+  // out. Whether the specs of a group keep a column for types can depend on
+  // all of them: at most lookahead specs are read ahead to know it, and if
+  // that is not enough, the printer goes on as if they do not.
   Printer(Parser& source, CommentQueue& comments, ColumnAligner& out, size_t lookahead);
 
   // Prints the file that starts with clause; the text then ends, except that
