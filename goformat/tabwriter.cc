@@ -123,7 +123,7 @@ void ColumnAligner::update() {
 }
 
 void ColumnAligner::finish() {
-  assert(!finished_);
+  update();
   const size_t end = textBase_ + text_.size();
   if (cellStart_ < end) endCell(end, false, false);
   // The last line has no line end, and ends all blocks.

@@ -45,7 +45,8 @@ class ColumnAligner {
   void update();
   // The bytes appended and not yet taken in.
   size_t pending() const { return textBase_ + text_.size() - scanned_; }
-  // The text is complete: lays out and appends the rest.
+  // The text is complete: takes in what is left, lays out and appends the
+  // rest.
   void finish();
   bool guessedWrong() const { return guessedWrong_; }
 
