@@ -177,6 +177,7 @@ TEST(FormatTest, RejectsWhatIsNotGo) {
       {"bad import path", "package p\nimport \"a b\"\n", "2:8: invalid import path: \"a b\""},
       {"empty import path", "package p\nimport \"\"\n", "2:8: invalid import path: \"\""},
       {"import after a declaration", "package p\nvar x = 1\nimport \"a\"\n", "3:1: expected declaration, found 'import'"},
+      {"raw string over lines where a name belongs", "package `a\r\nb`\n", "1:9: expected 'IDENT', found `a\\nb`"},
       {"unterminated comment", "package p\n/* x", "2:1: comment not terminated"},
       {"unterminated string", "package p\nvar x = \"a\n", "2:9: string literal not terminated"},
       {"bad escape", "package p\nvar x = \"\\q\"\n", "2:11: unknown escape sequence"},

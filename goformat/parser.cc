@@ -15,6 +15,23 @@ bool isBuildConstraint(std::string_view text) {
   return text.starts_with("+build");
 }
 
+// A literal as a message shows it. A raw string can span lines (its
+// carriage returns are gone by now), and the message must stay on one line,
+// since the command prints it as one "Error: " line; so each line feed is
+// written as \n.
+std::string literalOnOneLine(std::string_view lit) {
+  std::string out;
+  out.reserve(lit.size());
+  for (const char c : lit) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Parser::Parser(std::string_view src, Arena& arena, Arena& texts, ErrorList& errors, CommentQueue& comments)
@@ -115,7 +132,7 @@ void Parser::errorExpected(Pos pos, std::string_view what) {
     if (tok_.kind == TokenKind::Semicolon && tok_.lit == "\n") {
       message += ", found newline";
     } else if (isLiteral(tok_.kind)) {
-      message += ", found " + std::string(tok_.lit);
+      message += ", found " + literalOnOneLine(tok_.lit);
     } else {
       message += ", found '" + std::string(tokenString(tok_.kind)) + "'";
     }

@@ -1,0 +1,19 @@
+// Strict UTF-8 decoding for the checks, taken from ICU rather than from
+// base/utf8, so that a fault there cannot hide itself in a check.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vask::fuzz {
+
+// The code points of s, or nothing when s is not valid UTF-8 (overlong
+// forms, surrogates and values above U+10FFFF included).
+bool decodeStrict(std::string_view s, std::vector<char32_t>& out);
+
+// s with every byte outside printable ASCII written as \xNN, for messages.
+std::string describe(std::string_view s);
+
+}  // namespace vask::fuzz

@@ -1,0 +1,72 @@
+// The records of the schema reader, checked against what they promise.
+#include <unicode/uchar.h>
+
+#include <vector>
+
+#include "cmd/parse/parse.h"
+#include "fuzz/checks/checks.h"
+#include "fuzz/checks/code_points.h"
+
+namespace vask::fuzz {
+namespace {
+
+bool isAsciiWord(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Names are runs of "\w". The table pattern ignores case, and then "\w" also
+// takes U+017F (long s) and U+212A (Kelvin sign), which fold into s and k;
+// the column pattern does not, so column names are ASCII.
+bool isName(std::string_view s, bool caseless) {
+  std::vector<char32_t> chars;
+  if (!decodeStrict(s, chars)) return false;
+  for (const char32_t c : chars) {
+    if (!isAsciiWord(c) && !(caseless && (c == 0x17F || c == 0x212A))) return false;
+  }
+  return true;
+}
+
+// A type text is valid UTF-8 (an invalid byte becomes U+FFFD), holds no line
+// feed, and starts and ends with a character outside Unicode White_Space.
+std::string typeFault(std::string_view type) {
+  if (type.empty()) return "is empty";
+  if (type.find('\n') != std::string_view::npos) return "holds a line feed";
+  std::vector<char32_t> chars;
+  if (!decodeStrict(type, chars)) return "is not valid UTF-8";
+  if (u_isUWhiteSpace(static_cast<UChar32>(chars.front()))) return "begins with white space";
+  if (u_isUWhiteSpace(static_cast<UChar32>(chars.back()))) return "ends with white space";
+  return "";
+}
+
+}  // namespace
+
+std::string readerViolation(std::string_view schema) {
+  const Result<std::vector<TableInfo>> tables = parse(schema);
+  if (!tables) {
+    if (tables.error().message() != "no CREATE TABLE statement found" || tables.error().cause() != nullptr) {
+      return "unexpected error " + describe(tables.error().message());
+    }
+    return "";
+  }
+  for (const TableInfo& table : *tables) {
+    const std::string where = "table " + describe(table.Table);
+    if (table.Table.empty()) return "empty table name";
+    if (!isName(table.Table, true)) return where + ": name is not made of word characters";
+    if (!table.Schema.empty() && !isName(table.Schema, true)) {
+      return where + ": qualifier " + describe(table.Schema) + " is not made of word characters";
+    }
+    if (!table.PrimaryKey.empty()) return where + ": primary key filled";
+    for (const Column& column : table.Columns) {
+      if (column.Name.empty()) return where + ": empty column name";
+      if (!isName(column.Name, false)) {
+        return where + ": column name " + describe(column.Name) + " is not made of ASCII word characters";
+      }
+      if (const std::string fault = typeFault(column.Type); !fault.empty()) {
+        return where + ", column " + column.Name + ": type " + describe(column.Type) + " " + fault;
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace vask::fuzz

@@ -1,0 +1,109 @@
+// Whole generation runs into a scratch directory.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "cmd/generate/generate.h"
+#include "fuzz/checks/checks.h"
+#include "fuzz/checks/code_points.h"
+#include "goformat/format.h"
+
+namespace vask::fuzz {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// One scratch directory per process, on tmpfs when there is one, since a
+// fuzzing run writes and removes a tree for every input. It goes when the
+// process ends normally; libFuzzer ends that way after a run of -max_total_time.
+class Scratch {
+ public:
+  Scratch() {
+    std::error_code ec;
+    const stdfs::path shm = "/dev/shm";
+    const stdfs::path parent =
+        stdfs::is_directory(shm, ec) && access(shm.c_str(), W_OK) == 0 ? shm : stdfs::temp_directory_path();
+    std::string pattern = (parent / "vask-fuzz-run-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    root_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    stdfs::remove_all(root_, ec);
+  }
+
+  const stdfs::path& root() const { return root_; }
+
+ private:
+  stdfs::path root_;
+};
+
+const Scratch& scratch() {
+  static const Scratch s;
+  return s;
+}
+
+std::string readAll(const stdfs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// Every regular file under dir must format to itself. A run that failed
+// before it made the output directory leaves no dir at all.
+std::string unformattedFile(const stdfs::path& dir) {
+  std::error_code ec;
+  if (!stdfs::exists(dir, ec)) return "";
+  for (auto it = stdfs::recursive_directory_iterator(dir, ec); !ec && it != stdfs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    const std::string content = readAll(it->path());
+    const Result<std::string> formatted = goformat::format(content);
+    const std::string name = stdfs::relative(it->path(), dir).string();
+    if (!formatted) return name + " is refused by the formatter: " + describe(formatted.error().message());
+    if (*formatted != content) return name + " changes when formatted";
+  }
+  if (ec) return "cannot walk the output tree: " + ec.message();
+  return "";
+}
+
+std::string checkRunIn(const stdfs::path& root, std::string_view schema) {
+  const stdfs::path schemaPath = root / "schema.sql";
+  const stdfs::path outTree = root / "out";
+  const stdfs::path outDir = outTree / "db";
+  {
+    std::ofstream out(schemaPath, std::ios::binary | std::ios::trunc);
+    out.write(schema.data(), static_cast<std::streamsize>(schema.size()));
+    if (!out) return "cannot write the scratch schema";
+  }
+  const Status status = generate(schemaPath.string(), outDir.string());
+  if (!status) {
+    const std::string& message = status.error().message();
+    if (message.empty() || message.find('\n') != std::string::npos) {
+      return "error message is not one line: " + describe(message);
+    }
+    return unformattedFile(outTree);
+  }
+  if (!stdfs::is_regular_file(outDir / "schema.go")) return "success without schema.go";
+  return unformattedFile(outTree);
+}
+
+}  // namespace
+
+std::string runViolation(std::string_view schema) {
+  const stdfs::path& root = scratch().root();
+  const std::string violation = checkRunIn(root, schema);
+  std::error_code ec;
+  stdfs::remove_all(root / "out", ec);
+  return violation;
+}
+
+}  // namespace vask::fuzz

@@ -1,0 +1,3 @@
+CREATE TABLE t (
+  a int
+) engine=InnoDB default charset=utf8mb4;

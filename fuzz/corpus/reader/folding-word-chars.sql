@@ -1,0 +1,4 @@
+CREATE TABLE ſessions_K (
+  id int,
+  note text DEFAULT '  '
+);

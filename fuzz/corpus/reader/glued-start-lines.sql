@@ -1,0 +1,5 @@
+CREATE TABLE a (
+  id int
+CREATE TABLE b (
+  x int
+);

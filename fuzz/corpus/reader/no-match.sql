@@ -1,0 +1,3 @@
+CREATE TABLE "quoted" (
+  a int
+);

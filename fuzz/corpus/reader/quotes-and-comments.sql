@@ -1,0 +1,5 @@
+CREATE TABLE q (
+  a text DEFAULT 'x,"y', -- it's here
+  b int,
+  c int -- last
+);

@@ -1,0 +1,5 @@
+CREATE TABLE w (
+  a 	 int ,
+  b int,
+  `c` 　text　
+);

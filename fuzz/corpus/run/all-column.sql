@@ -1,0 +1,5 @@
+CREATE TABLE people (
+  all int,
+  user_id int,
+  user__id int
+);

@@ -1,0 +1,3 @@
+CREATE TABLE t (
+  2fa_enabled bool
+);

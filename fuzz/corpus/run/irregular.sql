@@ -1,0 +1,9 @@
+CREATE TABLE children (
+  id int
+);
+CREATE TABLE Categories (
+  id int
+);
+CREATE TABLE buses (
+  id int
+);

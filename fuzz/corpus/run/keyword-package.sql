@@ -1,0 +1,3 @@
+CREATE TABLE types (
+  id int
+);

@@ -1,0 +1,4 @@
+CREATE TABLE notes (
+  body text DEFAULT 'a"b\\c	',
+  x int DEFAULT ' ﻿​'
+);

@@ -1,0 +1,5 @@
+CREATE TABLE schema_migrations (
+  version text
+);
+CREATE TABLE empties (
+);

@@ -1,0 +1,4 @@
+CREATE TABLE Kelvins (
+  ſ int,
+  s int
+);
