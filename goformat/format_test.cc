@@ -176,6 +176,7 @@ TEST(FormatTest, RejectsWhatIsNotGo) {
       {"parenthesized literal type", "package p\nvar x = (T){}\n", "2:10: cannot parenthesize type in composite literal"},
       {"bad import path", "package p\nimport \"a b\"\n", "2:8: invalid import path: \"a b\""},
       {"empty import path", "package p\nimport \"\"\n", "2:8: invalid import path: \"\""},
+      {"raw import path over lines", "package p\nimport `a\nb`\n", "2:8: invalid import path: `a\\nb`"},
       {"import after a declaration", "package p\nvar x = 1\nimport \"a\"\n", "3:1: expected declaration, found 'import'"},
       {"raw string over lines where a name belongs", "package `a\r\nb`\n", "1:9: expected 'IDENT', found `a\\nb`"},
       {"unterminated comment", "package p\n/* x", "2:1: comment not terminated"},

@@ -284,7 +284,7 @@ ImportSpec* Parser::parseImportSpec() {
     spec->name = parseIdent();
   }
   if (tok_.kind == TokenKind::String) {
-    if (!isValidImportPath(tok_.lit)) error(tok_.pos, "invalid import path: " + std::string(tok_.lit));
+    if (!isValidImportPath(tok_.lit)) error(tok_.pos, "invalid import path: " + literalOnOneLine(tok_.lit));
     spec->path = makeLiteral(tok_);
     next();
   } else {
