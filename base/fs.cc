@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/fs_ops.h"
 
 namespace vask::fs {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 int readAll(int fd, std::string& out) {
   char buf[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ops::read(fd, buf, sizeof buf);
     if (n > 0) {
       out.append(buf, static_cast<size_t>(n));
     } else if (n == 0) {
@@ -39,11 +40,11 @@ Error pathError(std::string_view op, std::string_view path, int errnum) {
 }
 
 Result<std::string> readFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ops::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(pathError("open", path, errno));
   std::string content;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (ops::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     // One extra byte lets the final read see EOF without growing the buffer.
     content.reserve(static_cast<size_t>(st.st_size) + 1);
   }
@@ -53,33 +54,33 @@ Result<std::string> readFile(const std::string& path) {
     size_t used = 0;
     for (;;) {
       if (used == content.size()) content.resize(content.size() * 2);
-      const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
+      const ssize_t n = ops::read(fd, content.data() + used, content.size() - used);
       if (n > 0) {
         used += static_cast<size_t>(n);
       } else if (n == 0) {
         break;
       } else if (errno != EINTR) {
         const int err = errno;
-        ::close(fd);
+        ops::close(fd);
         return fail(pathError("read", path, err));
       }
     }
     content.resize(used);
   } else if (const int err = readAll(fd, content); err != 0) {
-    ::close(fd);
+    ops::close(fd);
     return fail(pathError("read", path, err));
   }
-  ::close(fd);
+  ops::close(fd);
   return content;
 }
 
 bool isMissing(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+  return ops::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 Status makeDir(const std::string& path, mode_t perm) {
-  if (::mkdir(path.c_str(), perm) != 0) return fail(pathError("mkdir", path, errno));
+  if (ops::mkdir(path.c_str(), perm) != 0) return fail(pathError("mkdir", path, errno));
   return {};
 }
 
@@ -92,7 +93,7 @@ Status mkdirAll(const std::string& path, mode_t perm) {
   for (;;) {
     const std::string prefix = path.substr(0, len);
     struct stat st;
-    if (::stat(prefix.c_str(), &st) == 0) {
+    if (ops::stat(prefix.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) break;
       return fail(pathError("mkdir", prefix, ENOTDIR));
     }
@@ -106,11 +107,11 @@ Status mkdirAll(const std::string& path, mode_t perm) {
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     const std::string prefix = path.substr(0, *it);
-    if (::mkdir(prefix.c_str(), perm) != 0) {
+    if (ops::mkdir(prefix.c_str(), perm) != 0) {
       const int err = errno;
       // Paths like "foo/." fail with EEXIST although the directory is there.
       struct stat st;
-      if (::lstat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+      if (ops::lstat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
       return fail(pathError("mkdir", prefix, err));
     }
   }

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "base/fs.h"
+#include "base/fs_ops.h"
 
 namespace vask::fs {
 namespace {
@@ -24,6 +25,7 @@ namespace {
 char gPending[PATH_MAX + 1];
 volatile sig_atomic_t gHavePending = 0;
 
+// The plain system call, not ops::unlink: only it is async-signal-safe.
 void removePendingAndDie(int sig) {
   if (gHavePending) ::unlink(gPending);
   ::signal(sig, SIG_DFL);
@@ -62,14 +64,14 @@ struct Resolved {
 Result<Resolved> followLinks(const std::string& path) {
   Resolved r{path};
   for (int hops = 0;; ++hops) {
-    if (::lstat(r.path.c_str(), &r.st) != 0) return r;
+    if (ops::lstat(r.path.c_str(), &r.st) != 0) return r;
     if (!S_ISLNK(r.st.st_mode)) {
       r.exists = true;
       return r;
     }
     if (hops == 40) return fail(pathError("open", path, ELOOP));
     std::string target(static_cast<size_t>(r.st.st_size > 0 ? r.st.st_size : PATH_MAX), '\0');
-    const ssize_t n = ::readlink(r.path.c_str(), target.data(), target.size());
+    const ssize_t n = ops::readlink(r.path.c_str(), target.data(), target.size());
     if (n < 0) return fail(pathError("open", path, errno));
     target.resize(static_cast<size_t>(n));
     if (!target.empty() && target[0] == '/') {
@@ -89,7 +91,7 @@ void setPending(const std::string& file) {
 
 Status writeAll(int fd, std::string_view data, const std::string& path) {
   while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
+    const ssize_t n = ops::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(pathError("write", path, errno));
@@ -102,10 +104,10 @@ Status writeAll(int fd, std::string_view data, const std::string& path) {
 // Writes in place, for targets that are not regular files (a device, a
 // FIFO): renaming over them would replace the node itself.
 Status writeInPlace(const std::string& target, const std::string& path, std::string_view data) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int fd = ops::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return fail(pathError("open", path, errno));
   Status s = writeAll(fd, data, path);
-  if (::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
+  if (ops::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
   return s;
 }
 
@@ -124,7 +126,7 @@ int createTemp(const std::string& target, std::string& tempPath) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".tmp%08lx", tag & 0xffffffffUL);
     tempPath = dir + "." + name + suffix;
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ops::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -137,15 +139,15 @@ int createTemp(const std::string& target, std::string& tempPath) {
 // a directory update that costs as much as a quarter of the whole write.
 // Returns false, having touched nothing, when something is at target.
 Result<bool> writeNew(const std::string& target, const std::string& path, std::string_view data) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ops::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (errno == EEXIST) return false;
     return fail(pathError("open", path, errno));
   }
   setPending(target);
   Status s = writeAll(fd, data, path);
-  if (::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
-  if (!s) ::unlink(target.c_str());
+  if (ops::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
+  if (!s) ops::unlink(target.c_str());
   gHavePending = 0;
   if (!s) return fail(s.error());
   return true;
@@ -160,9 +162,9 @@ Status replaceWithTemp(const Resolved& resolved, const std::string& path, std::s
   if (exists) {
     // Refuse a file that may not be written, exactly as opening it would;
     // the directory's permissions alone must not let it be replaced.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ops::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(pathError("open", path, errno));
-    ::close(fd);
+    ops::close(fd);
   }
 
   std::string tempPath;
@@ -170,22 +172,29 @@ Status replaceWithTemp(const Resolved& resolved, const std::string& path, std::s
   if (fd < 0) return fail(pathError("open", path, errno));
   setPending(tempPath);
   auto discard = [&](Error error) -> Status {
-    ::unlink(tempPath.c_str());
+    ops::unlink(tempPath.c_str());
     gHavePending = 0;
     return fail(std::move(error));
   };
 
   if (exists) {
-    // The replacement keeps the old file's owner (where allowed) and bits.
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(fd, st.st_uid, st.st_gid);
-    ::fchmod(fd, st.st_mode & 07777);
+    // The replacement keeps the old file's owner where allowed: only root
+    // may give a file away, so a refused change of owner is no failure.
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!ops::fchown(fd, st.st_uid, st.st_gid);
+    // Its bits must be kept, though: 0644 in place of 0600 would open a
+    // private file to everyone.
+    if (ops::fchmod(fd, st.st_mode & 07777) != 0) {
+      const int err = errno;
+      ops::close(fd);
+      return discard(pathError("chmod", path, err));
+    }
   }
   if (Status s = writeAll(fd, data, path); !s) {
-    ::close(fd);
+    ops::close(fd);
     return discard(s.error());
   }
-  if (::close(fd) != 0) return discard(pathError("write", path, errno));
-  if (::rename(tempPath.c_str(), target.c_str()) != 0) return discard(pathError("rename", path, errno));
+  if (ops::close(fd) != 0) return discard(pathError("write", path, errno));
+  if (ops::rename(tempPath.c_str(), target.c_str()) != 0) return discard(pathError("rename", path, errno));
   gHavePending = 0;
   return {};
 }

@@ -1,0 +1,200 @@
+// The slow path of base/fs_ops.h: taken only once a test has called
+// record() or failAt(), so none of this runs in the product.
+#include "base/fs_faults.h"
+
+#include <cerrno>
+#include <unordered_map>
+
+#include "base/fs_ops.h"
+
+namespace vask::fs::ops::watched {
+bool gOn = false;
+}  // namespace vask::fs::ops::watched
+
+namespace vask::fs::faults {
+namespace {
+
+struct Plan {
+  std::size_t failAt = 0;  // 0: nothing fails
+  int errnum = 0;
+  Mode mode = Mode::Fail;
+  bool failNextWrite = false;  // after a short write, the disk stays full
+  std::vector<Event> events;
+  std::unordered_map<int, std::string> fdPaths;  // for the events of descriptor calls
+};
+
+Plan& plan() {
+  static Plan p;
+  return p;
+}
+
+enum class Verdict { Pass, Fail, Short };
+
+// Logs the call and decides its fate; on Fail, errno is set.
+Verdict judge(Op op, std::string path) {
+  Plan& p = plan();
+  p.events.push_back({op, std::move(path)});
+  Event& event = p.events.back();
+  if (op == Op::Write && p.failNextWrite) {
+    p.failNextWrite = false;
+    event.faulted = true;
+    errno = p.errnum;
+    return Verdict::Fail;
+  }
+  if (p.events.size() != p.failAt) return Verdict::Pass;
+  event.faulted = true;
+  switch (p.mode) {
+    case Mode::Interrupted:
+      errno = EINTR;
+      return Verdict::Fail;
+    case Mode::ShortWrite:
+      if (op != Op::Write) break;
+      p.failNextWrite = true;
+      return Verdict::Short;
+    case Mode::Fail:
+      break;
+  }
+  errno = p.errnum;
+  return Verdict::Fail;
+}
+
+std::string pathOf(int fd) {
+  const auto it = plan().fdPaths.find(fd);
+  return it == plan().fdPaths.end() ? "fd " + std::to_string(fd) : it->second;
+}
+
+}  // namespace
+
+const char* opName(Op op) {
+  switch (op) {
+    case Op::Open: return "open";
+    case Op::Read: return "read";
+    case Op::Write: return "write";
+    case Op::Close: return "close";
+    case Op::Stat: return "stat";
+    case Op::Lstat: return "lstat";
+    case Op::Fstat: return "fstat";
+    case Op::Readlink: return "readlink";
+    case Op::Mkdir: return "mkdir";
+    case Op::Rename: return "rename";
+    case Op::Unlink: return "unlink";
+    case Op::Fchmod: return "fchmod";
+    case Op::Fchown: return "fchown";
+  }
+  return "?";
+}
+
+void record() { failAt(0, 0); }
+
+void failAt(std::size_t n, int errnum, Mode mode) {
+  reset();
+  Plan& p = plan();
+  p.failAt = n;
+  p.errnum = errnum;
+  p.mode = mode;
+  ops::watched::gOn = true;
+}
+
+std::size_t count() { return plan().events.size(); }
+
+const std::vector<Event>& events() { return plan().events; }
+
+void reset() {
+  ops::watched::gOn = false;
+  plan() = Plan();
+}
+
+}  // namespace vask::fs::faults
+
+namespace vask::fs::ops::watched {
+
+using faults::judge;
+using faults::Op;
+using faults::pathOf;
+using faults::plan;
+using faults::Verdict;
+
+int open(const char* path, int flags, mode_t mode) {
+  if (judge(Op::Open, path) != Verdict::Pass) return -1;
+  const int fd = ::open(path, flags, mode);
+  if (fd >= 0) plan().fdPaths[fd] = path;
+  return fd;
+}
+
+ssize_t read(int fd, void* buf, size_t count) {
+  if (judge(Op::Read, pathOf(fd)) != Verdict::Pass) return -1;
+  return ::read(fd, buf, count);
+}
+
+ssize_t write(int fd, const void* buf, size_t count) {
+  switch (judge(Op::Write, pathOf(fd))) {
+    case Verdict::Pass:
+      return ::write(fd, buf, count);
+    case Verdict::Short:
+      return ::write(fd, buf, count > 1 ? count / 2 : count);
+    case Verdict::Fail:
+      break;
+  }
+  return -1;
+}
+
+int close(int fd) {
+  const Verdict verdict = judge(Op::Close, pathOf(fd));
+  plan().fdPaths.erase(fd);
+  // A failed close still releases the descriptor, as on Linux; keeping it
+  // would make the fault leak descriptors that the product never leaks.
+  const int saved = errno;
+  ::close(fd);
+  if (verdict != Verdict::Pass) {
+    errno = saved;
+    return -1;
+  }
+  return 0;
+}
+
+int stat(const char* path, struct stat* st) {
+  if (judge(Op::Stat, path) != Verdict::Pass) return -1;
+  return ::stat(path, st);
+}
+
+int lstat(const char* path, struct stat* st) {
+  if (judge(Op::Lstat, path) != Verdict::Pass) return -1;
+  return ::lstat(path, st);
+}
+
+int fstat(int fd, struct stat* st) {
+  if (judge(Op::Fstat, pathOf(fd)) != Verdict::Pass) return -1;
+  return ::fstat(fd, st);
+}
+
+ssize_t readlink(const char* path, char* buf, size_t size) {
+  if (judge(Op::Readlink, path) != Verdict::Pass) return -1;
+  return ::readlink(path, buf, size);
+}
+
+int mkdir(const char* path, mode_t mode) {
+  if (judge(Op::Mkdir, path) != Verdict::Pass) return -1;
+  return ::mkdir(path, mode);
+}
+
+int rename(const char* from, const char* to) {
+  if (judge(Op::Rename, std::string(from) + " -> " + to) != Verdict::Pass) return -1;
+  return std::rename(from, to);
+}
+
+int unlink(const char* path) {
+  if (judge(Op::Unlink, path) != Verdict::Pass) return -1;
+  return ::unlink(path);
+}
+
+int fchmod(int fd, mode_t mode) {
+  if (judge(Op::Fchmod, pathOf(fd)) != Verdict::Pass) return -1;
+  return ::fchmod(fd, mode);
+}
+
+int fchown(int fd, uid_t uid, gid_t gid) {
+  if (judge(Op::Fchown, pathOf(fd)) != Verdict::Pass) return -1;
+  return ::fchown(fd, uid, gid);
+}
+
+}  // namespace vask::fs::ops::watched

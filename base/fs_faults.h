@@ -1,0 +1,64 @@
+// Test support: makes one chosen file operation of vask::fs fail, as a full
+// disk or a failing device would, and records which operations a run makes.
+// Only code that links this header can arm it; the product never does, and
+// no flag or environment variable reaches it. Not thread-safe, like the run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vask::fs::faults {
+
+// Every kind of call into the system that vask::fs makes on a file or
+// directory.
+enum class Op {
+  Open,
+  Read,
+  Write,
+  Close,
+  Stat,
+  Lstat,
+  Fstat,
+  Readlink,
+  Mkdir,
+  Rename,
+  Unlink,
+  Fchmod,
+  Fchown,
+};
+
+// "open", "write", ...
+const char* opName(Op op);
+
+// How the chosen operation fails.
+enum class Mode {
+  Fail,         // returns -1 with the given errno and does nothing
+  ShortWrite,   // a write stores part of its bytes and reports that; the next write fails
+  Interrupted,  // returns -1 with EINTR and does nothing: a signal arrived
+};
+
+// One operation of the run, in order; path is the path the call named, or
+// the path that its descriptor was opened with.
+struct Event {
+  Op op;
+  std::string path;
+  bool faulted = false;
+};
+
+// Starts recording every operation from now, with no fault.
+void record();
+
+// Starts recording and makes the n-th operation from now (counting from 1)
+// fail as mode says, with errnum for Fail and ShortWrite. A ShortWrite on
+// an operation that is not a write fails it as Fail does.
+void failAt(std::size_t n, int errnum, Mode mode = Mode::Fail);
+
+// Operations since record() or failAt(), the faulted one included.
+std::size_t count();
+const std::vector<Event>& events();
+
+// Stops recording and injecting; operations go straight to the system again.
+void reset();
+
+}  // namespace vask::fs::faults

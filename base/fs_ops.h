@@ -1,0 +1,90 @@
+// The calls into the system that vask::fs makes on files and directories.
+// Each one goes through here so that a test can make a chosen call fail
+// (base/fs_faults.h); until a test does, each is the plain system call
+// behind one branch that is always predicted right.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace vask::fs::ops {
+namespace watched {
+
+// Set while a test records or injects; the functions below then take the
+// slow path, which counts, logs and possibly fails the call.
+extern bool gOn;
+
+int open(const char* path, int flags, mode_t mode);
+ssize_t read(int fd, void* buf, size_t count);
+ssize_t write(int fd, const void* buf, size_t count);
+int close(int fd);
+int stat(const char* path, struct stat* st);
+int lstat(const char* path, struct stat* st);
+int fstat(int fd, struct stat* st);
+ssize_t readlink(const char* path, char* buf, size_t size);
+int mkdir(const char* path, mode_t mode);
+int rename(const char* from, const char* to);
+int unlink(const char* path);
+int fchmod(int fd, mode_t mode);
+int fchown(int fd, uid_t uid, gid_t gid);
+
+}  // namespace watched
+
+inline int open(const char* path, int flags, mode_t mode = 0) {
+  if (watched::gOn) [[unlikely]] return watched::open(path, flags, mode);
+  return ::open(path, flags, mode);
+}
+inline ssize_t read(int fd, void* buf, size_t count) {
+  if (watched::gOn) [[unlikely]] return watched::read(fd, buf, count);
+  return ::read(fd, buf, count);
+}
+inline ssize_t write(int fd, const void* buf, size_t count) {
+  if (watched::gOn) [[unlikely]] return watched::write(fd, buf, count);
+  return ::write(fd, buf, count);
+}
+inline int close(int fd) {
+  if (watched::gOn) [[unlikely]] return watched::close(fd);
+  return ::close(fd);
+}
+inline int stat(const char* path, struct stat* st) {
+  if (watched::gOn) [[unlikely]] return watched::stat(path, st);
+  return ::stat(path, st);
+}
+inline int lstat(const char* path, struct stat* st) {
+  if (watched::gOn) [[unlikely]] return watched::lstat(path, st);
+  return ::lstat(path, st);
+}
+inline int fstat(int fd, struct stat* st) {
+  if (watched::gOn) [[unlikely]] return watched::fstat(fd, st);
+  return ::fstat(fd, st);
+}
+inline ssize_t readlink(const char* path, char* buf, size_t size) {
+  if (watched::gOn) [[unlikely]] return watched::readlink(path, buf, size);
+  return ::readlink(path, buf, size);
+}
+inline int mkdir(const char* path, mode_t mode) {
+  if (watched::gOn) [[unlikely]] return watched::mkdir(path, mode);
+  return ::mkdir(path, mode);
+}
+inline int rename(const char* from, const char* to) {
+  if (watched::gOn) [[unlikely]] return watched::rename(from, to);
+  return std::rename(from, to);
+}
+inline int unlink(const char* path) {
+  if (watched::gOn) [[unlikely]] return watched::unlink(path);
+  return ::unlink(path);
+}
+inline int fchmod(int fd, mode_t mode) {
+  if (watched::gOn) [[unlikely]] return watched::fchmod(fd, mode);
+  return ::fchmod(fd, mode);
+}
+inline int fchown(int fd, uid_t uid, gid_t gid) {
+  if (watched::gOn) [[unlikely]] return watched::fchown(fd, uid, gid);
+  return ::fchown(fd, uid, gid);
+}
+
+}  // namespace vask::fs::ops
