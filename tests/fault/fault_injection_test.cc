@@ -1,0 +1,301 @@
+// Every file operation of a three-table run, made to fail in turn: whatever
+// fails, the run says so in one line and the tree holds no damaged file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "base/fs_faults.h"
+#include "tests/e2e/temp_dir.h"
+#include "tests/fault/forked_run.h"
+
+namespace vask::fault {
+namespace {
+
+namespace fsys = std::filesystem;
+using fs::faults::Event;
+using fs::faults::Mode;
+using fs::faults::Op;
+
+// Over an earlier tree, users is replaced, order_items is new in a
+// directory that exists and people is new in a directory that does not
+// exist yet.
+const std::string kSchema =
+    "CREATE TABLE users (\n"
+    "  id uuid PRIMARY KEY,\n"
+    "  email text NOT NULL\n"
+    ");\n"
+    "\n"
+    "CREATE TABLE order_items (\n"
+    "  id bigint,\n"
+    "  order_id bigint,\n"
+    "  price numeric(10,2)\n"
+    ");\n"
+    "\n"
+    "CREATE TABLE people (\n"
+    "  name text\n"
+    ");\n";
+
+struct Entry {
+  bool dir = false;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::string content;  // of a file, read through a link
+};
+using Tree = std::map<std::string, Entry>;  // by path below the root
+
+Tree snapshot(const std::string& root) {
+  Tree tree;
+  for (const auto& item : fsys::recursive_directory_iterator(root)) {
+    struct stat st;
+    if (::lstat(item.path().c_str(), &st) != 0) continue;
+    Entry& e = tree[fsys::relative(item.path(), root).string()];
+    e.dir = S_ISDIR(st.st_mode);
+    e.mode = st.st_mode & 07777;
+    e.uid = st.st_uid;
+    e.gid = st.st_gid;
+    if (!e.dir) e.content = e2e::readFile(item.path().string());
+  }
+  return tree;
+}
+
+// The text with the time of its header line blanked, so that files of two
+// runs compare equal.
+std::string timeless(std::string text) {
+  const size_t lineEnd = text.find('\n');
+  const size_t on = text.find(" on ");
+  if (lineEnd != std::string::npos && on < lineEnd && on + 4 + 19 <= lineEnd) text.replace(on + 4, 19, "<time>");
+  return text;
+}
+
+void put(const std::string& path, const std::string& content) {
+  fsys::create_directories(fsys::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// An output tree left by an earlier run of another schema. schema.go has
+// bits of its own, and for root an owner of its own, which its replacement
+// must keep; users.go is a link into a directory beside the tree, through
+// which it is replaced.
+void seedEarlierRun(const std::string& work) {
+  put(work + "/db/schema.go", "// earlier registry\npackage db\n");
+  ::chmod((work + "/db/schema.go").c_str(), 0600);
+  if (::geteuid() == 0) (void)!::chown((work + "/db/schema.go").c_str(), 65534, 65534);
+  put(work + "/shared/users.go", "// earlier users\npackage user\n");
+  fsys::create_directories(work + "/db/user");
+  fsys::create_symlink("../../shared/users.go", work + "/db/user/users.go");
+  fsys::create_directories(work + "/db/orderitem");
+}
+
+struct Scenario {
+  const char* name;
+  const char* outDir;
+  void (*seed)(const std::string& work);
+};
+
+const Scenario kScenarios[] = {
+    {"rerun into an earlier tree", "db", seedEarlierRun},
+    {"fresh tree with a missing parent", "out/db", nullptr},
+};
+
+// The ways to fail the operation op, after a plain EIO: the errno its
+// caller branches on (as a race with another process would give it), a
+// disk that fills up halfway through a write, and an interrupted transfer.
+std::vector<FaultPlan> plansFor(size_t n, Op op) {
+  std::vector<FaultPlan> plans{{n, EIO, Mode::Fail}};
+  if (op == Op::Open || op == Op::Mkdir) plans.push_back({n, EEXIST, Mode::Fail});
+  if (op == Op::Stat || op == Op::Lstat) plans.push_back({n, ENOENT, Mode::Fail});
+  if (op == Op::Write) plans.push_back({n, ENOSPC, Mode::ShortWrite});
+  if (op == Op::Read || op == Op::Write) plans.push_back({n, 0, Mode::Interrupted});
+  return plans;
+}
+
+std::string describe(const FaultPlan& plan) {
+  switch (plan.mode) {
+    case Mode::Interrupted: return "EINTR";
+    case Mode::ShortWrite: return std::string("short, then ") + strerrorname_np(plan.errnum);
+    case Mode::Fail: break;
+  }
+  return strerrorname_np(plan.errnum);
+}
+
+// A temporary file's random part, masked so that the matrix reads the same
+// every time.
+std::string stable(std::string path) {
+  for (size_t at = 0; (at = path.find(".tmp", at)) != std::string::npos; at += 5) path.replace(at + 4, 8, "*");
+  return path;
+}
+
+// What is wrong with the tree and console after one faulted run, given the
+// tree before it and the tree that a clean run gives.
+std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, const Tree& before, const Tree& clean,
+                                  const Tree& after, const std::string& registryPath) {
+  std::vector<std::string> found;
+  auto problem = [&](std::string what) { found.push_back(std::move(what)); };
+  if (run.signal != 0) problem("killed by signal " + std::to_string(run.signal));
+  if (run.status != 0 && run.status != 1) problem("exit status " + std::to_string(run.status));
+  if (plan.n > run.events.size() || !run.events[plan.n - 1].faulted) problem("the fault was not injected");
+  if (!run.out.empty()) problem("standard output: " + run.out);
+
+  // The owner is kept only where the system allows it, so a refused
+  // change of owner leaves the replacement with the runner's.
+  const bool ownerMayDiffer = plan.n <= run.events.size() && run.events[plan.n - 1].op == Op::Fchown;
+  auto same = [&](const Entry& a, const Entry& b, bool timeOfHeaderMayDiffer) {
+    return a.dir == b.dir && a.mode == b.mode && (ownerMayDiffer || (a.uid == b.uid && a.gid == b.gid)) &&
+           (timeOfHeaderMayDiffer ? timeless(a.content) == timeless(b.content) : a.content == b.content);
+  };
+  auto isNew = [&](const std::string& path, const Entry& e) {
+    const auto it = clean.find(path);
+    return it != clean.end() && same(e, it->second, true);
+  };
+  if (run.status == 0) {
+    if (!run.err.empty()) problem("success with standard error: " + run.err);
+    for (const auto& [path, e] : after) {
+      if (!clean.contains(path)) problem("success with the extra entry " + path);
+      if (!isNew(path, e)) problem("success with " + path + " not as a clean run writes it");
+    }
+    for (const auto& [path, e] : clean) {
+      if (!after.contains(path)) problem("success without " + path);
+    }
+    return found;
+  }
+
+  if (plan.mode == Mode::Interrupted) problem("an interrupted call was not retried");
+  const bool oneErrorLine = run.err.starts_with("Error: ") && run.err.ends_with("\n") &&
+                            std::count(run.err.begin(), run.err.end(), '\n') == 1;
+  if (!oneErrorLine) problem("standard error is not one error line: " + run.err);
+  if (run.err.find(".tmp") != std::string::npos) problem("the error names a temporary file");
+  for (const auto& [path, e] : after) {
+    if (!before.contains(path) && !clean.contains(path)) problem("left behind: " + path);
+  }
+  for (const auto& [path, e] : before) {
+    const auto it = after.find(path);
+    if (it == after.end()) {
+      problem("missing: " + path);
+    } else if (it->second.dir != e.dir) {
+      problem("changed kind: " + path);
+    } else if (!e.dir && !same(it->second, e, false) && !isNew(path, it->second)) {
+      problem("neither the earlier nor the new file: " + path);
+    }
+  }
+  for (const auto& [path, e] : clean) {
+    const auto it = after.find(path);
+    if (!before.contains(path) && it != after.end() && !isNew(path, it->second)) {
+      problem("incomplete new file: " + path);
+    }
+  }
+  // The registry file goes last, so a failed run never replaces it.
+  const auto earlier = before.find(registryPath), now = after.find(registryPath);
+  const bool registryKept = earlier == before.end() ? now == after.end()
+                                                    : now != after.end() && now->second.content == earlier->second.content;
+  if (!registryKept) problem("a failed run changed " + registryPath);
+  return found;
+}
+
+struct Row {
+  const Scenario* scenario;
+  FaultPlan plan;
+  Event event;
+  ForkedRun run;
+  std::vector<std::string> faults;
+};
+
+std::string matrix(const std::vector<Row>& rows) {
+  std::ostringstream s;
+  for (const Row& r : rows) {
+    s << r.scenario->name << " | " << r.plan.n << " | " << fs::faults::opName(r.event.op) << ' '
+      << stable(r.event.path) << " | " << describe(r.plan) << " | ";
+    if (r.run.status == 0 && r.faults.empty()) {
+      s << "absorbed: run succeeded, tree complete";
+    } else {
+      s << "status " << r.run.status << ", " << stable(r.run.err.substr(0, r.run.err.find('\n')));
+    }
+    for (const std::string& f : r.faults) s << "\n    FAULT: " << f;
+    s << '\n';
+  }
+  return s.str();
+}
+
+std::string summary(const std::vector<Row>& rows) {
+  std::map<std::string, std::pair<int, int>> byKind;  // failed runs, absorbed faults
+  for (const Row& r : rows) {
+    auto& counts = byKind[std::string(fs::faults::opName(r.event.op)) + " " + describe(r.plan)];
+    (r.run.status == 0 ? counts.second : counts.first)++;
+  }
+  std::ostringstream s;
+  for (const auto& [kind, counts] : byKind) {
+    s << kind << ": " << counts.first << " reported, " << counts.second << " absorbed\n";
+  }
+  return s.str();
+}
+
+// One run of scenario in a fresh directory, with the trees before and after.
+struct Trial {
+  ForkedRun run;
+  Tree before;
+  Tree after;
+};
+
+Trial runScenario(const Scenario& scenario, const FaultPlan& plan) {
+  e2e::TempDir scratch;
+  const std::string work = scratch.join("work");
+  put(work + "/schema.sql", kSchema);
+  if (scenario.seed) scenario.seed(work);
+  Trial t;
+  t.before = snapshot(work);
+  t.run = runForked({"-o", scenario.outDir, "schema.sql"}, work, scratch.path(), plan);
+  t.after = snapshot(work);
+  return t;
+}
+
+TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
+  ::umask(022);
+  std::vector<Row> rows;
+  bool anyFaultFound = false;
+  size_t reportedWithInjectedReason = 0;
+  for (const Scenario& scenario : kScenarios) {
+    SCOPED_TRACE(scenario.name);
+    // The clean run: its operations are the ones to fail, and its tree is
+    // what every complete replacement must match.
+    const Trial clean = runScenario(scenario, {});
+    ASSERT_EQ(clean.run.status, 0) << clean.run.err;
+    ASSERT_EQ(clean.run.err, "");
+    ASSERT_FALSE(clean.run.events.empty());
+    for (const auto& [path, e] : clean.before) {
+      if (!e.dir && path != "schema.sql") {
+        ASSERT_NE(e.content, clean.after.at(path).content) << path;
+      }
+    }
+    const std::string registryPath = fsys::path(scenario.outDir) / "schema.go";
+
+    for (size_t n = 1; n <= clean.run.events.size(); ++n) {
+      const Event& event = clean.run.events[n - 1];
+      for (const FaultPlan& plan : plansFor(n, event.op)) {
+        Trial t = runScenario(scenario, plan);
+        std::vector<std::string> faults = faultsOf(t.run, plan, t.before, clean.after, t.after, registryPath);
+        anyFaultFound |= !faults.empty();
+        if (plan.errnum == EIO && t.run.err.find("input/output error") != std::string::npos) {
+          ++reportedWithInjectedReason;
+        }
+        rows.push_back({&scenario, plan, event, std::move(t.run), std::move(faults)});
+      }
+    }
+  }
+  EXPECT_FALSE(anyFaultFound) << matrix(rows);
+  // Guards against a seam that injects nothing, where every run succeeds.
+  EXPECT_GT(reportedWithInjectedReason, rows.size() / 4) << matrix(rows);
+  std::cout << summary(rows) << matrix(rows);
+}
+
+}  // namespace
+}  // namespace vask::fault
