@@ -1,0 +1,183 @@
+// Real file-system refusals met by the binary, with no fault injected:
+// read-only directories and files in the output tree, run as a user whom
+// permissions bind; and a closed standard output.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "tests/e2e/output_tree.h"
+#include "tests/e2e/run_vask.h"
+#include "tests/e2e/temp_dir.h"
+
+namespace vask::e2e {
+namespace {
+
+namespace fsys = std::filesystem;
+
+// Root passes every permission check, so as root the runs below drop to
+// the traditional unprivileged user; anyone else runs them as themselves.
+constexpr uid_t kNobody = 65534;
+bool dropsPrivileges() { return ::geteuid() == 0; }
+
+const std::string kSchema =
+    "CREATE TABLE users (\n"
+    "  id int\n"
+    ");\n";
+
+// Runs vask in workDir as the unprivileged user, with its standard output
+// and error in files below scratch (opened before privileges go).
+RunResult runUnprivileged(const std::vector<std::string>& args, const std::string& workDir,
+                          const TempDir& scratch) {
+  std::vector<std::string> argvStrings{"vask"};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argvStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const std::string outPath = scratch.join("stdout"), errPath = scratch.join("stderr");
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+    if (dropsPrivileges() && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                              ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+      ::_exit(126);
+    }
+    if (::chdir(workDir.c_str()) != 0) ::_exit(126);
+    ::execv(vaskBinary(), argv.data());
+    ::_exit(127);
+  }
+  RunResult r;
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return r;
+  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  r.out = readFile(outPath);
+  r.err = readFile(errPath);
+  return r;
+}
+
+void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
+
+// The work directory, and for root everything in it, belongs to the user
+// who runs vask; the scratch directory above it must let that user through.
+void handOver(const TempDir& scratch, const std::string& work) {
+  if (!dropsPrivileges()) return;
+  setMode(scratch.path(), 0711);
+  ASSERT_EQ(::chown(work.c_str(), kNobody, kNobody), 0);
+  for (const auto& e : fsys::recursive_directory_iterator(work)) {
+    ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0) << e.path();
+  }
+}
+
+// Gives the owner write access everywhere again, so that the scratch
+// directory can be removed by a user whom permissions bind.
+void unlock(const std::string& work) {
+  setMode(work, 0755);
+  for (const auto& e : fsys::recursive_directory_iterator(work)) {
+    if (!e.is_symlink()) fsys::permissions(e.path(), fsys::perms::owner_write, fsys::perm_options::add);
+  }
+}
+
+struct Case {
+  const char* name;
+  bool earlierRun;        // the tree holds the files of an earlier run first
+  const char* outDir;     // as given to -o
+  const char* readOnly;   // made read-only (0555 for a directory, 0444 for a file)
+  const char* error;      // the message after "Error: "
+  const char* listing;    // listTree of the work directory afterwards
+};
+
+TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunAndKeepEveryFile) {
+  ::umask(022);
+  const Case cases[] = {
+      {"read-only output directory, new table", false, "db", "db", "open db/user/users.go: no such file or directory",
+       "d 0555 db\n"},
+      {"read-only output directory over an earlier run", true, "db", "db", "open db/schema.go: permission denied",
+       "d 0555 db\nf 0644 db/schema.go\nd 0755 db/user\nf 0644 db/user/users.go\n"},
+      {"read-only table directory", true, "db", "db/user", "open db/user/users.go: permission denied",
+       "d 0755 db\nf 0644 db/schema.go\nd 0555 db/user\nf 0644 db/user/users.go\n"},
+      {"read-only column constants file", true, "db", "db/user/users.go", "open db/user/users.go: permission denied",
+       "d 0755 db\nf 0644 db/schema.go\nd 0755 db/user\nf 0444 db/user/users.go\n"},
+      {"read-only registry file", true, "db", "db/schema.go", "open db/schema.go: permission denied",
+       "d 0755 db\nf 0444 db/schema.go\nd 0755 db/user\nf 0644 db/user/users.go\n"},
+      {"read-only parent of a missing output directory", false, "ro/db", "ro", "mkdir ro/db: permission denied",
+       "d 0555 ro\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    const std::string work = scratch.join("work");
+    scratch.writeFile("schema.sql", kSchema);
+    fsys::create_directories(work);
+    if (!c.earlierRun) fsys::create_directories(fsys::path(work) / c.readOnly);
+    handOver(scratch, work);
+    const std::vector<std::string> args{"-o", c.outDir, "../schema.sql"};
+    if (c.earlierRun) {
+      const RunResult first = runUnprivileged(args, work, scratch);
+      ASSERT_EQ(first.status, 0) << first.err;
+    }
+    const std::string readOnly = (fsys::path(work) / c.readOnly).string();
+    setMode(readOnly, fsys::is_regular_file(readOnly) ? 0444 : 0555);
+    const std::string before = listTree(work);
+    std::map<std::string, std::string> earlier;
+    for (const auto& e : fsys::recursive_directory_iterator(work)) {
+      if (e.is_regular_file()) earlier[e.path().string()] = readFile(e.path().string());
+    }
+
+    const RunResult r = runUnprivileged(args, work, scratch);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error: " + std::string(c.error) + "\n");
+    EXPECT_EQ(listTree(work), c.listing) << "before:\n" << before;
+    for (const auto& [path, content] : earlier) {
+      // A file that the run may replace is replaced whole; every other is
+      // as it was.
+      const std::string now = readFile(path);
+      if (now != content) {
+        EXPECT_TRUE(path.ends_with("users.go") && std::string_view(c.error).find("schema.go") != std::string::npos)
+            << path;
+        EXPECT_EQ(withoutTimestamps(now), withoutTimestamps(content)) << path;
+      }
+    }
+    unlock(work);
+  }
+}
+
+// A closed standard output loses only what would have been written there:
+// the run and its files, and the error line on standard error, stay.
+TEST(FileSystemFailures, ClosedStandardOutput) {
+  TempDir dir;
+  dir.writeFile("schema.sql", kSchema);
+  Invocation inv;
+  inv.workDir = dir.path();
+  inv.out = Stream::Closed;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-version"}, {}, {"-o", "db", "schema.sql"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    inv.args = args;
+    const RunResult r = runVask(inv);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(listTree(dir.join("db")), "f 0644 schema.go\nd 0755 user\nf 0644 user/users.go\n");
+
+  inv.args = {"-o", "db", "missing.sql"};
+  const RunResult r = runVask(inv);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: open missing.sql: no such file or directory\n");
+}
+
+}  // namespace
+}  // namespace vask::e2e
