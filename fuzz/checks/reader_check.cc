@@ -1,9 +1,14 @@
 // The records of the schema reader, checked against what they promise.
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "cmd/parse/column_pattern.h"
+#include "cmd/parse/invalid_bytes.h"
 #include "cmd/parse/parse.h"
+#include "cmd/parse/table_pattern.h"
 #include "fuzz/checks/checks.h"
 #include "fuzz/checks/code_points.h"
 
@@ -38,9 +43,47 @@ std::string typeFault(std::string_view type) {
   return "";
 }
 
+// Two groups agree when they cut the same bytes out of the same text: same
+// place, same length (an empty group may stand anywhere).
+bool sameCut(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a.data() == b.data());
+}
+
+bool sameMatch(const std::optional<TableMatch>& a, const std::optional<TableMatch>& b) {
+  if (!a || !b) return !a && !b;
+  return sameCut(a->schema, b->schema) && sameCut(a->table, b->table) && sameCut(a->columns, b->columns);
+}
+
+bool sameMatch(const std::optional<ColumnMatch>& a, const std::optional<ColumnMatch>& b) {
+  if (!a || !b) return !a && !b;
+  return sameCut(a->name, b->name) && sameCut(a->type, b->type);
+}
+
+// The reader matches both patterns by hand-written scans for speed; each must
+// give exactly what RE2 gives for the pattern itself. The input serves as
+// one statement text, and each of its lines, made valid UTF-8 as the column
+// splitting makes pieces, as a piece, trimmed and untrimmed.
+std::string matcherDisagreement(std::string_view schema) {
+  if (!sameMatch(matchTable(schema), matchTableWithWholePattern(schema))) return "table scan and RE2 disagree";
+  const std::string valid = replaceInvalidBytes(schema, "\xEF\xBF\xBD");
+  const std::string_view text = valid;
+  for (size_t begin = 0; begin <= text.size();) {
+    const size_t end = std::min(text.find('\n', begin), text.size());
+    const std::string_view line = text.substr(begin, end - begin);
+    for (const std::string_view piece : {line, trimWhiteSpace(line)}) {
+      if (!sameMatch(matchColumn(piece), matchColumnWithGroups(piece))) {
+        return "column scan and RE2 disagree on " + describe(piece);
+      }
+    }
+    begin = end + 1;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string readerViolation(std::string_view schema) {
+  if (std::string d = matcherDisagreement(schema); !d.empty()) return d;
   const Result<std::vector<TableInfo>> tables = parse(schema);
   if (!tables) {
     if (tables.error().message() != "no CREATE TABLE statement found" || tables.error().cause() != nullptr) {
