@@ -36,7 +36,8 @@ Status makeDir(const std::string& path, mode_t perm);
 // removed again when that fails or a terminating signal (SIGINT, SIGTERM,
 // SIGHUP) arrives; only a kill that cannot be caught can leave it partial,
 // and then no earlier content is lost. A new file gets the bits 0644 (less the
-// umask), an existing one keeps its own bits, a symbolic link is written
+// umask), an existing one keeps its own bits (or, when they cannot be set,
+// the file itself: "chmod PATH: ..."), a symbolic link is written
 // through, and a file that may not be opened for writing is refused as
 // opening it would be. Errors name path, never the temporary file, and no
 // temporary file is left behind.
