@@ -105,6 +105,9 @@ TEST(FormatTest, Functions) {
 
 TEST(FormatTest, Comments) {
   expectFormats({
+      {"plain comment above an indented package clause", "// A p.\n package p\n", "// A p.\npackage p\n"},
+      {"line directive inside a body", "package p\n\nfunc F() {\n//line a.go:1\n  f()\n}\n",
+       "package p\n\nfunc F() {\n//line a.go:1\n\tf()\n}\n"},
       {"a comment after the last declaration", "package p\nvar x = 1\n\n\n// end\n",
        "package p\n\nvar x = 1\n\n// end\n"},
       {"general comments on one line", "package p\nvar x = /* one */ 1 /* two */\n",
@@ -153,6 +156,16 @@ TEST(FormatTest, RefusesValidGoOutsideTheSubset) {
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"a layout gofmt does not keep", "package p\nvar x = T{-\n1,\n}\n",
        "2:1: layouts that gofmt would format differently a second time are not supported"},
+      // Formatting moves the indented token to column 1, and the comment
+      // above it becomes a doc comment for the next gofmt.
+      {"doc comment above an indented declaration", "package p\n\n//line x\n  func F() {}\n",
+       "3:1: doc comments that gofmt would reformat are not supported"},
+      {"doc comment above an indented package clause", "// - a\n package p\n",
+       "1:1: doc comments that gofmt would reformat are not supported"},
+      // Without its trailing blank it is no line directive, and the next gofmt
+      // indents it.
+      {"line directive of blanks", "package p\nfunc F() {\n//line \t\n\tf()\n}\n",
+       "3:1: layouts that gofmt would format differently a second time are not supported"},
   });
 }
 

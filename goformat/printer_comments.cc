@@ -22,6 +22,20 @@ std::string_view trimRight(std::string_view s) {
   return s;
 }
 
+bool startsDeclaration(TokenKind tok) {
+  switch (tok) {
+    case TokenKind::Package:
+    case TokenKind::Import:
+    case TokenKind::Const:
+    case TokenKind::Var:
+    case TokenKind::Type:
+    case TokenKind::Func:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 Printer::FlushResult Printer::flush(Position next, TokenKind tok) {
@@ -41,10 +55,16 @@ Printer::FlushResult Printer::intersperseComments(Position next, TokenKind tok) 
   while (commentBefore(next)) {
     const std::span<const Comment> group = comments_->group(0);
     // A group that starts in column 1 and ends on the line just above the
-    // next token is a doc comment, which gofmt may rewrite.
+    // next token is a doc comment, which gofmt may rewrite, when the token
+    // stands in column 1 too. The keyword that starts a declaration or the
+    // package clause is printed there wherever it stood, so an indented one
+    // makes the group a doc comment of the output, which a second gofmt
+    // would rewrite.
     if (lastTok_ != TokenKind::Import && group[0].pos.column == 1) {
       const Pos after = comments_->lineAfter(0);
-      if (after.valid() && toPosition(after) == next) checkDocComment(group);
+      if (after.valid() && (toPosition(after) == next || (after.line == next.line && startsDeclaration(tok)))) {
+        checkDocComment(group);
+      }
     }
     for (const Comment& c : group) {
       writeCommentPrefix(toPosition(c.pos), next, last, tok);
@@ -148,9 +168,17 @@ void Printer::writeCommentPrefix(Position pos, Position next, const Comment* pre
 
 void Printer::writeComment(const Comment& c) {
   const int indent = indent_;
-  // A line directive must stay in column 1.
-  if (c.text.starts_with("//line ") && c.pos.column == 1) indent_ = 0;
-  writeString(toPosition(c.pos), trimRight(c.text), true);
+  const std::string_view text = trimRight(c.text);
+  // A line directive must stay in column 1. Once its trailing white space
+  // is gone, "//line " followed by nothing else is no longer one, and the
+  // next gofmt would indent it.
+  if (c.text.starts_with("//line ") && c.pos.column == 1) {
+    indent_ = 0;
+    if (!text.starts_with("//line ")) {
+      fail(c.pos, "layouts that gofmt would format differently a second time are not supported");
+    }
+  }
+  writeString(toPosition(c.pos), text, true);
   indent_ = indent;
 }
 
