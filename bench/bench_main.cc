@@ -1,9 +1,11 @@
 // vask_bench: the whole benchmark. Stage figures in process (Google
 // Benchmark), then whole runs of the vask binary against the I/O floor,
-// then one summary with every target and whether it is met.
+// then hostile inputs at two sizes each, then one summary with every target
+// and whether it is met.
 //
 //   vask_bench --vask=PATH --work=DIR [--reps=N] [--quick] [--no-stages]
-//              [--no-whole-runs] [Google Benchmark flags]
+//              [--no-whole-runs] [--no-hostile] [--hostile=TEXT]
+//              [Google Benchmark flags]
 //
 // The exit status is 0 once the figures are printed, whatever they say: the
 // targets are ratios to judge on a quiet machine, not a test.
@@ -22,6 +24,7 @@
 #include "base/fs.h"
 #include "bench/schema_gen.h"
 #include "bench/stage_benchmarks.h"
+#include "bench/hostile_input.h"
 #include "bench/summary.h"
 #include "bench/table.h"
 #include "bench/whole_run.h"
@@ -37,6 +40,8 @@ struct Options {
   bool quick = false;
   bool stages = true;
   bool wholeRuns = true;
+  bool hostile = true;
+  std::string hostileFilter;  // only the hostile cases whose name holds it
 };
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -55,14 +60,20 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.stages = false;
     } else if (a == "--no-whole-runs") {
       o.wholeRuns = false;
+    } else if (a == "--no-hostile") {
+      o.hostile = false;
+    } else if (a.starts_with("--hostile=")) {
+      o.hostileFilter = a.substr(10);
     } else {
       std::fprintf(stderr, "vask_bench: unknown argument %s\n", argv[i]);
       return std::nullopt;
     }
   }
-  if (o.workDir.empty() || (o.wholeRuns && o.vaskPath.empty())) {
-    std::fputs("usage: vask_bench --vask=PATH --work=DIR [--reps=N] [--quick] [--no-stages] [--no-whole-runs]\n",
-               stderr);
+  if (o.workDir.empty() || ((o.wholeRuns || o.hostile) && o.vaskPath.empty())) {
+    std::fputs(
+        "usage: vask_bench --vask=PATH --work=DIR [--reps=N] [--quick] [--no-stages] [--no-whole-runs]\n"
+        "                  [--no-hostile] [--hostile=TEXT]\n",
+        stderr);
     return std::nullopt;
   }
   return o;
@@ -141,14 +152,17 @@ std::string fileSystemName(const std::string& dir) {
   }
 }
 
+// The launcher is built beside this program.
+std::string launcherPath() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vask_measure";
+}
+
 // Writes, checks and runs the whole-run cases; nothing when one fails.
 std::optional<WholeRunSet> runWholeCases(const Options& opts, int scale, int reps) {
   const std::string dir = opts.workDir + "/schemas";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  // The launcher is built beside this program.
-  const std::string launcher = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vask_measure";
-  const WholeRunSetup setup{.launcher = {launcher, opts.workDir + "/measure-report.txt"},
+  const WholeRunSetup setup{.launcher = {launcherPath(), opts.workDir + "/measure-report.txt"},
                             .vaskPath = opts.vaskPath,
                             .workDir = opts.workDir,
                             .reps = reps};
@@ -221,12 +235,25 @@ int run(int argc, char** argv) {
     summary.wholeRuns = runWholeCases(*opts, scale, summary.reps);
     if (!summary.wholeRuns) return 1;
   }
+  if (opts->hostile) {
+    // Three timed runs per size: the large cases take long, and their ratios
+    // are judged against a factor of four, not to a few per cent.
+    const HostileSetup setup{.launcher = {launcherPath(), opts->workDir + "/measure-report.txt"},
+                             .vaskPath = opts->vaskPath,
+                             .workDir = opts->workDir,
+                             .reps = std::min(summary.reps, 3),
+                             .scale = static_cast<size_t>(scale),
+                             .filter = opts->hostileFilter};
+    summary.hostile = runHostileCases(setup);
+    if (!summary.hostile) return 1;
+  }
 
   int missed = 0;
   const std::string out = "\n" + renderSummary(summary, missed);
   std::fputs(out.c_str(), stdout);
   std::filesystem::remove_all(opts->workDir + "/runs", ec);
   std::filesystem::remove_all(opts->workDir + "/generate", ec);
+  std::filesystem::remove_all(opts->workDir + "/hostile", ec);
   return 0;
 }
 

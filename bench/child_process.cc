@@ -39,6 +39,7 @@ ChildRun runChild(const Launcher& launcher, const std::vector<std::string>& argv
   }
   run.seconds = seconds;
   run.peakRssMiB = static_cast<double>(maxRssKiB) / 1024.0;
+  run.status = code;
   run.ok = code == 0;
   if (!run.ok) run.failure = argv[0] + " ended with status " + std::to_string(code);
   return run;

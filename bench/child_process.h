@@ -11,6 +11,7 @@ namespace vask::bench {
 
 struct ChildRun {
   bool ok = false;        // exited with status 0
+  int status = -1;        // the exit status, 128 + the signal, or -1 when not known
   double seconds = 0;     // wall time, spawn to reaped exit
   double peakRssMiB = 0;  // ru_maxrss of the child
   std::string failure;    // why not ok, for the report

@@ -135,16 +135,47 @@ std::string renderStages(const StageFigures& figures, const StageSizes& sizes, s
   return "### Stages (in process, one thread)\n\n" + table.render() + "\n";
 }
 
+std::string renderHostile(const std::vector<HostileCase>& cases, std::vector<Target>& targets) {
+  Table table({"hostile input", "size", "MB", "exit status", "vask ms", "peak RSS MiB", "time ratio", "RSS ratio",
+               "size ratio"});
+  for (const HostileCase& c : cases) {
+    for (const HostileRun* r : {&c.small, &c.large}) {
+      const bool large = r == &c.large;
+      table.addRow({r == &c.small ? c.name : "", r->size, fixed(static_cast<double>(r->schemaBytes) / kMB, 1),
+                    std::to_string(r->status), ms(r->seconds), fixed(r->peakRssMiB, 1),
+                    large ? fixed(c.large.seconds / c.small.seconds, 2) : "",
+                    large ? fixed(c.large.peakRssMiB / c.small.peakRssMiB, 2) : "",
+                    large ? fixed(c.sizeRatio, 2) : ""});
+    }
+    // Linear: time grows with the size, give or take the noise; memory
+    // grows no faster than the input.
+    const double time = c.large.seconds / c.small.seconds / c.sizeRatio;
+    const double rss = c.large.peakRssMiB / c.small.peakRssMiB / c.sizeRatio;
+    targets.push_back({"hostile input, " + c.name + ": time ratio / size ratio", fixed(time, 2), "≤ 1.30",
+                       time <= 1.3});
+    targets.push_back({"hostile input, " + c.name + ": RSS ratio / size ratio", fixed(rss, 2), "≤ 1.00",
+                       rss <= 1.0});
+  }
+  const int runs = cases.empty() ? 0 : cases.front().small.runs;
+  const std::string timing = runs == 1 ? "One run per size" : "Median of " + std::to_string(runs) + " runs per size";
+  return "### Hostile input (two sizes each)\n\n" + timing +
+         ", each into a fresh directory; peak RSS is the highest of them.\n\n" + table.render() + "\n";
+}
+
 }  // namespace
 
 std::string renderSummary(const SummaryInput& in, int& missed) {
   std::string out = "## vask benchmark summary\n\n";
-  out += "Cores (nproc): " + std::to_string(in.cores) + "; file system of the work directory: " + in.fileSystem +
-         ". Whole runs: median of " + std::to_string(in.reps) +
-         " after a warm-up, each into a fresh directory; the floor is cp -r of the tree vask wrote.\n\n";
+  out += "Cores (nproc): " + std::to_string(in.cores) + "; file system of the work directory: " + in.fileSystem + ".";
+  if (in.wholeRuns) {
+    out += " Whole runs: median of " + std::to_string(in.reps) +
+           " after a warm-up, each into a fresh directory; the floor is cp -r of the tree vask wrote.";
+  }
+  out += "\n\n";
   std::vector<Target> targets;
   if (in.wholeRuns) out += renderWholeRuns(*in.wholeRuns, targets);
   if (in.stages) out += renderStages(*in.stages, in.sizes, targets);
+  if (in.hostile) out += renderHostile(*in.hostile, targets);
 
   Table verdicts({"target", "measured", "limit", "verdict"});
   missed = 0;

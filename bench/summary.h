@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/hostile_input.h"
 #include "bench/stage_benchmarks.h"
 #include "bench/whole_run.h"
 
@@ -38,6 +39,7 @@ struct SummaryInput {
   int reps = 0;
   std::optional<WholeRunSet> wholeRuns;
   std::optional<StageFigures> stages;
+  std::optional<std::vector<HostileCase>> hostile;
   StageSizes sizes;
 };
 

@@ -300,8 +300,29 @@ TEST_F(BadInputTest, DeeplyNestedParentheses) {
   }
 }
 
+TEST_F(BadInputTest, NamesOfAMegabyte) {
+  const std::string name(1 << 20, 'a');
+  // Far longer than a file name may be: the table directory cannot be made,
+  // which goes unreported, and the file's open fails with the system's words.
+  const RunResult r = run("CREATE TABLE " + name + " (\n  id int\n);\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err == "Error: open db/" + name + "/" + name + ".go: file name too long\n") << r.err.substr(0, 100);
+  EXPECT_EQ(tree(), "");
+
+  // A column name is only text inside the file.
+  expectSuccess(run("CREATE TABLE t (\n  " + name + " int\n);\n"));
+  EXPECT_EQ(file("db/t/t.go"), columnFile("t", "t", {{"A" + name.substr(1), name, "int"}}));
+}
+
 TEST_F(BadInputTest, HundredThousandTables) {
+  // Creating and removing this many directories is bound by the file system,
+  // not by vask; under AddressSanitizer a fifth of them covers the same code.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kTables = 20000;
+#else
   constexpr size_t kTables = 100000;
+#endif
   // Two shapes of name give identifiers of different widths; table i has
   // i % 4 columns.
   const char* const kColumns[] = {"  id bigint", "  name varchar(255) NOT NULL", "  created_at timestamp"};
@@ -332,7 +353,7 @@ TEST_F(BadInputTest, HundredThousandTables) {
   }
   entries = treeLines(std::move(entries));
   expectSameText(tree(), joined(entries));
-  for (const size_t i : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{54321}, kTables - 2, kTables - 1}) {
+  for (const size_t i : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{12345}, kTables - 2, kTables - 1}) {
     const Descriptor& d = want[i];
     EXPECT_EQ(file("db/" + packages[i] + "/" + d.table + ".go"),
               columnFile(packages[i], d.table, std::vector<Col>(kCols, kCols + d.fields)));
