@@ -52,9 +52,7 @@ std::string oneLine(size_t bytes) {
 
 // Without a closing parenthesis or a semicolon in the garbage, the whole of
 // it is collected, and the table pattern searches all of it in vain.
-std::string garbageStatement(size_t bytes) {
-  return "CREATE TABLE \xFF" + garbage(bytes, ");") + "\n;\n";
-}
+std::string garbageStatement(size_t bytes) { return "CREATE TABLE \xFF" + garbage(bytes, ");") + "\n;\n"; }
 
 std::string manyTables(size_t tables) {
   std::string s;
@@ -101,7 +99,7 @@ struct CaseSpec {
   size_t smallUnits;  // the large size is four times this
   std::function<std::string(size_t units)> schema;
   std::function<std::string(size_t units)> sizeLabel;
-  int status;                                   // what vask must end with
+  int status;                                    // what vask must end with
   std::function<long(size_t units)> outEntries;  // entries of the output directory; -1: none made
 };
 

@@ -118,9 +118,9 @@ void expectSameText(const std::string& got, const std::string& want) {
   const std::vector<std::string> g = linesOf(got), w = linesOf(want);
   size_t i = 0;
   while (i < g.size() && i < w.size() && g[i] == w[i]) ++i;
-  ADD_FAILURE() << "line " << i + 1 << " differs (" << g.size() << " lines, want " << w.size() << ")\n  got:  "
-                << (i < g.size() ? g[i].substr(0, 200) : "<end>") << "\n  want: "
-                << (i < w.size() ? w[i].substr(0, 200) : "<end>");
+  ADD_FAILURE() << "line " << i + 1 << " differs (" << g.size() << " lines, want " << w.size()
+                << ")\n  got:  " << (i < g.size() ? g[i].substr(0, 200) : "<end>")
+                << "\n  want: " << (i < w.size() ? w[i].substr(0, 200) : "<end>");
 }
 
 // The lines of listTree for these entries, in its order.
@@ -185,26 +185,32 @@ TEST_F(BadInputTest, GarbageAndNulBytes) {
   struct Case {
     const char* name;
     std::string schema;
-    bool fails;                       // with the reader's error
-    std::string tree;                 // otherwise: the files of db
-    std::vector<Descriptor> tables;   // the registry
-    std::string tableFile, tableText; // and one column constants file
+    bool fails;                        // with the reader's error
+    std::string tree;                  // otherwise: the files of db
+    std::vector<Descriptor> tables;    // the registry
+    std::string tableFile, tableText;  // and one column constants file
   } cases[] = {
       {"binary garbage", junk, false, "f 0644 schema.go\n", {}, "", ""},
       {"NUL bytes only", std::string(1 << 20, '\0'), false, "f 0644 schema.go\n", {}, "", ""},
-      {"NUL bytes and line feeds", repeat("\0\0\0\n"s, 1 << 18), false, "f 0644 schema.go\n",
-       {}, "", ""},
+      {"NUL bytes and line feeds", repeat("\0\0\0\n"s, 1 << 18), false, "f 0644 schema.go\n", {}, "", ""},
       // Without a closing parenthesis the table pattern cannot match.
       {"garbage behind a start line", "CREATE TABLE \xFF" + garbage(1 << 20, ")") + "\n;\n", true, "", {}, "", ""},
       // No comma splits the list: one piece that begins with U+FFFD, dropped.
-      {"garbage as the column list", "CREATE TABLE junk (\n\xFF" + garbage(1 << 20, ",);") + "\n);\n", false,
-       "d 0755 junk\nf 0644 junk/junk.go\nf 0644 schema.go\n", {{"Junk", "junk", 0}}, "db/junk/junk.go",
+      {"garbage as the column list",
+       "CREATE TABLE junk (\n\xFF" + garbage(1 << 20, ",);") + "\n);\n",
+       false,
+       "d 0755 junk\nf 0644 junk/junk.go\nf 0644 schema.go\n",
+       {{"Junk", "junk", 0}},
+       "db/junk/junk.go",
        columnFile("junk", "junk", {})},
       {"NUL bytes in a table name", "CREATE TABLE t\0 (\n  id int\n);\n"s, true, "", {}, "", ""},
       // A NUL ends a name (it is no word character) and is escaped in a type.
       {"NUL bytes in names and types",
        "CREATE TABLE t (\n  id int\0\0 DEFAULT 0,\n  \0name text,\n  na\0me text,\n  ok text\0\n);\n"s,
-       false, "f 0644 schema.go\nd 0755 t\nf 0644 t/t.go\n", {{"T", "t", 2}}, "db/t/t.go",
+       false,
+       "f 0644 schema.go\nd 0755 t\nf 0644 t/t.go\n",
+       {{"T", "t", 2}},
+       "db/t/t.go",
        columnFile("t", "t", {{"ID", "id", "int\\x00\\x00 DEFAULT 0"}, {"Ok", "ok", "text\\x00"}})},
   };
   for (const Case& c : cases) {
@@ -249,16 +255,13 @@ TEST_F(BadInputTest, InvalidUtf8InColumnNamesAndTypes) {
   for (const BadSequence& seq : kBadSequences) {
     SCOPED_TRACE(seq.name);
     const std::string& b = seq.bytes;
-    expectSuccess(run("CREATE TABLE users (\n"
-                      "  " + b + "lead int,\n"
-                      "  mid" + b + "dle int,\n"
-                      "  trail" + b + " int,\n"
-                      "  `quoted" + b + "` int,\n"
-                      "  note text DEFAULT '" + b + "',\n"
-                      "  tail int" + b + ",\n"
-                      "  only " + b + ",\n"
-                      "  id int\n"
-                      ");\n"));
+    std::string schema = "CREATE TABLE users (\n";
+    for (const std::string& line :
+         {b + "lead int,", "mid" + b + "dle int,", "trail" + b + " int,", "`quoted" + b + "` int,",
+          "note text DEFAULT '" + b + "',", "tail int" + b + ",", "only " + b + ",", "id int"s}) {
+      schema += "  " + line + "\n";
+    }
+    expectSuccess(run(schema + ");\n"));
     // Every invalid byte of a type becomes U+FFFD, which Go prints as it is.
     const std::string fffd = repeat(kFFFD, seq.invalidBytes);
     EXPECT_EQ(file("db/user/users.go"), columnFile("user", "users",
@@ -280,17 +283,19 @@ TEST_F(BadInputTest, DeeplyNestedParentheses) {
   } cases[] = {
       // A comma inside the parentheses never splits; the list's own
       // parenthesis is the first one directly followed by ";".
-      {"in a type", "  amount numeric" + open + "10,2" + close + " NOT NULL,\n  id int\n",
+      {"in a type",
+       "  amount numeric" + open + "10,2" + close + " NOT NULL,\n  id int\n",
        {{"Amount", "amount", "numeric" + open + "10,2" + close + " NOT NULL"}, {"ID", "id", "int"}}},
       {"around definitions", open + "a int, b int" + close + ",\n  id int\n", {{"ID", "id", "int"}}},
       // Lines are glued without their line feeds, so the later definitions
       // follow the unclosed default in the same type text.
-      {"opened and never closed", "  a int DEFAULT " + open + ",\n  b int,\n  c text\n",
+      {"opened and never closed",
+       "  a int DEFAULT " + open + ",\n  b int,\n  c text\n",
        {{"A", "a", "int DEFAULT " + open + ",  b int,  c text"}}},
-      {"closed and never opened", "  a int DEFAULT 0" + close + ",\n  b int\n",
+      {"closed and never opened",
+       "  a int DEFAULT 0" + close + ",\n  b int\n",
        {{"A", "a", "int DEFAULT 0" + close + ",  b int"}}},
-      {"closing run before the semicolon", "  a int\n" + close.substr(1),
-       {{"A", "a", "int" + close.substr(1)}}},
+      {"closing run before the semicolon", "  a int\n" + close.substr(1), {{"A", "a", "int" + close.substr(1)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,8 +331,8 @@ TEST_F(BadInputTest, HundredThousandTables) {
   // Two shapes of name give identifiers of different widths; table i has
   // i % 4 columns.
   const char* const kColumns[] = {"  id bigint", "  name varchar(255) NOT NULL", "  created_at timestamp"};
-  const Col kCols[] = {{"ID", "id", "bigint"}, {"Name", "name", "varchar(255) NOT NULL"},
-                       {"CreatedAt", "created_at", "timestamp"}};
+  const Col kCols[] = {
+      {"ID", "id", "bigint"}, {"Name", "name", "varchar(255) NOT NULL"}, {"CreatedAt", "created_at", "timestamp"}};
   std::string schema;
   std::vector<Descriptor> want;
   for (size_t i = 0; i < kTables; ++i) {
