@@ -159,9 +159,11 @@ TEST(FormatTest, RefusesValidGoOutsideTheSubset) {
       // Formatting moves the indented token to column 1, and the comment
       // above it becomes a doc comment for the next gofmt.
       {"doc comment above an indented declaration", "package p\n\n//line x\n  func F() {}\n",
-       "3:1: doc comments that gofmt would reformat are not supported"},
+       "4:3: layouts that gofmt would format differently a second time are not supported"},
       {"doc comment above an indented package clause", "// - a\n package p\n",
-       "1:1: doc comments that gofmt would reformat are not supported"},
+       "2:2: layouts that gofmt would format differently a second time are not supported"},
+      {"doc comment above an indented closing parenthesis", "package p\n\nvar (\n// - a\n )\n",
+       "5:2: layouts that gofmt would format differently a second time are not supported"},
       // Without its trailing blank it is no line directive, and the next gofmt
       // indents it.
       {"line directive of blanks", "package p\nfunc F() {\n//line \t\n\tf()\n}\n",

@@ -94,6 +94,7 @@ bool sameWords(Cursor& a, Cursor& b) {
 std::optional<Pos> firstChangedLine(std::string_view src, std::string_view out) {
   Cursor a{src};
   Cursor b{out};
+  bool belowColumn1Comment = false;
   for (;;) {
     const bool aFirst = a.nextLine();
     const bool bFirst = b.nextLine();
@@ -102,9 +103,11 @@ std::optional<Pos> firstChangedLine(std::string_view src, std::string_view out) 
       if (a.atEnd() && b.atEnd()) return std::nullopt;
       return lineStart;
     }
-    // A comment in column 1 directly above a token is a doc comment, with
-    // rules of its own; moving a comment there or away from there matters.
-    if (a.peek() == '/' && aFirst != bFirst) return lineStart;
+    // A comment in column 1 directly above a token in column 1 is a doc
+    // comment, with rules of its own; moving either of them into column 1
+    // or out of it matters.
+    if ((a.peek() == '/' || belowColumn1Comment) && aFirst != bFirst) return lineStart;
+    belowColumn1Comment = a.peek() == '/' && aFirst;
     if (!sameWords(a, b)) return lineStart;
   }
 }

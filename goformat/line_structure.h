@@ -18,8 +18,9 @@ namespace vask::goformat {
 // The position in src of the first line whose content differs from the
 // corresponding line of out, or nothing if all lines correspond. Lines are
 // compared without leading, trailing and repeated blanks, tabs and carriage
-// returns (except that a comment must start in column 1 in both or in
-// neither); lines holding nothing else are skipped.
+// returns; lines holding nothing else are skipped. A comment, and the line
+// below a comment that starts in column 1, must start in column 1 in both
+// or in neither.
 std::optional<Pos> firstChangedLine(std::string_view src, std::string_view out);
 
 }  // namespace vask::goformat

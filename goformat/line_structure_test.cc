@@ -30,6 +30,9 @@ TEST(LineStructureTest, FirstChangedLine) {
       {"a line split", "a b\n", "a\nb\n", Pos{0, 1, 1}},
       {"a line more", "a\n", "a\nb\n", Pos{2, 2, 1}},
       {"a comment moved to column 1", "a\n  // c\n", "a\n// c\n", Pos{4, 2, 3}},
+      {"a token moved to column 1 below a comment there", "// c\n  a\n", "// c\na\n", Pos{7, 2, 3}},
+      {"a token moved out of column 1 below a comment there", "// c\na\n", "// c\n\ta\n", Pos{5, 2, 1}},
+      {"a token moved below an indented comment", "\t// c\n  a\n", "\t// c\na\n", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

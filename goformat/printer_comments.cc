@@ -22,20 +22,6 @@ std::string_view trimRight(std::string_view s) {
   return s;
 }
 
-bool startsDeclaration(TokenKind tok) {
-  switch (tok) {
-    case TokenKind::Package:
-    case TokenKind::Import:
-    case TokenKind::Const:
-    case TokenKind::Var:
-    case TokenKind::Type:
-    case TokenKind::Func:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 Printer::FlushResult Printer::flush(Position next, TokenKind tok) {
@@ -55,16 +41,10 @@ Printer::FlushResult Printer::intersperseComments(Position next, TokenKind tok) 
   while (commentBefore(next)) {
     const std::span<const Comment> group = comments_->group(0);
     // A group that starts in column 1 and ends on the line just above the
-    // next token is a doc comment, which gofmt may rewrite, when the token
-    // stands in column 1 too. The keyword that starts a declaration or the
-    // package clause is printed there wherever it stood, so an indented one
-    // makes the group a doc comment of the output, which a second gofmt
-    // would rewrite.
+    // next token is a doc comment, which gofmt may rewrite.
     if (lastTok_ != TokenKind::Import && group[0].pos.column == 1) {
       const Pos after = comments_->lineAfter(0);
-      if (after.valid() && (toPosition(after) == next || (after.line == next.line && startsDeclaration(tok)))) {
-        checkDocComment(group);
-      }
+      if (after.valid() && toPosition(after) == next) checkDocComment(group);
     }
     for (const Comment& c : group) {
       writeCommentPrefix(toPosition(c.pos), next, last, tok);

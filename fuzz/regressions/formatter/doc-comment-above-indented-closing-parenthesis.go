@@ -1,0 +1,7 @@
+// hdr
+
+package db
+
+var (
+//= 1
+ )

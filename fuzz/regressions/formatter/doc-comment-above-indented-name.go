@@ -1,0 +1,7 @@
+// hdr
+
+package db
+// hdr
+var 
+// •
+ dDBD
