@@ -190,7 +190,7 @@ struct ValueSpec {
   ExprList names;  // identifiers
   Expr* type;      // may be null
   ExprList values;
-  bool lineComment;  // a comment follows the spec on its last line
+  bool lineComment;  // a comment follows the value spec on its last line
 };
 
 enum class DeclKind : uint8_t { Gen, Func };

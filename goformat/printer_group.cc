@@ -1,5 +1,5 @@
 // A grouped const or var declaration, printed as its specs are read. gofmt
-// lays a group out with three decisions about more than the spec at hand:
+// lays a group out with three decisions that look past the one entry at hand:
 // whether the group has two specs or more (then they align in columns),
 // whether a run of specs with values keeps a type column (it does if one of
 // its specs has a type), and where an alignment section ends (after a spec
