@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/fs.h"
 #include "fuzz/checks/checks.h"
 
 namespace vask::fuzz {
@@ -27,13 +26,6 @@ std::vector<stdfs::path> filesIn(const stdfs::path& dir) {
   return files;
 }
 
-std::string readAll(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 // The seed corpus must exist; regressions are there once fuzzing has found
 // something for the target.
 void replay(const std::string& target, std::string (*violation)(std::string_view)) {
@@ -42,7 +34,9 @@ void replay(const std::string& target, std::string (*violation)(std::string_view
   std::vector<stdfs::path> inputs = seeds;
   for (const stdfs::path& p : filesIn("regressions/" + target)) inputs.push_back(p);
   for (const stdfs::path& p : inputs) {
-    EXPECT_EQ(violation(readAll(p)), "") << p.string();
+    const vask::Result<std::string> input = vask::fs::readFile(p.string());
+    ASSERT_TRUE(input) << input.error().message();
+    EXPECT_EQ(violation(*input), "") << p.string();
   }
 }
 

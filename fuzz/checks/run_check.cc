@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "base/fs.h"
 #include "cmd/generate/generate.h"
 #include "fuzz/checks/checks.h"
 #include "fuzz/checks/code_points.h"
@@ -50,13 +50,6 @@ const Scratch& scratch() {
   return s;
 }
 
-std::string readAll(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 // Every regular file under dir must format to itself. A run that failed
 // before it made the output directory leaves no dir at all.
 std::string unformattedFile(const stdfs::path& dir) {
@@ -65,9 +58,11 @@ std::string unformattedFile(const stdfs::path& dir) {
   for (auto it = stdfs::recursive_directory_iterator(dir, ec); !ec && it != stdfs::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file()) continue;
-    const std::string content = readAll(it->path());
-    const Result<std::string> formatted = goformat::format(content);
     const std::string name = stdfs::relative(it->path(), dir).string();
+    const Result<std::string> read = fs::readFile(it->path().string());
+    if (!read) return "cannot read " + name + ": " + read.error().message();
+    const std::string& content = *read;
+    const Result<std::string> formatted = goformat::format(content);
     if (!formatted) return name + " is refused by the formatter: " + describe(formatted.error().message());
     if (*formatted != content) return name + " changes when formatted";
   }

@@ -20,6 +20,7 @@
 #include "cmd/version/version.h"
 #include "goformat/format.h"
 #include "tests/e2e/output_tree.h"
+#include "tests/e2e/registry_text.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
 
@@ -74,14 +75,7 @@ std::string registry(const std::vector<Descriptor>& tables) {
     }
     text += ")\n";
   }
-  return text +
-         "\nfunc DerivedTable(tblName string, fromQry vask.Query) vask.Table {\n"
-         "\tt := vask.Table{\n"
-         "\t\tName:         tblName,\n"
-         "\t\tDerivedTable: fromQry,\n"
-         "\t}\n"
-         "\treturn t\n"
-         "}\n";
+  return text + "\n" + std::string(kDerivedTableFunc);
 }
 
 // n bytes from a fixed seed, every byte value but those in `without`.
