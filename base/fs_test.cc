@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -21,15 +22,22 @@ namespace {
 class FsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vask-fs-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::string tmpl = ((error ? "/tmp" : base) / "vask-fs-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr) << tmpl;
     dir_ = tmpl;
     ASSERT_EQ(::getcwd(oldCwd_, sizeof oldCwd_), oldCwd_);
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
   }
   void TearDown() override {
     ASSERT_EQ(::chdir(oldCwd_), 0);
-    std::string cmd = "chmod -R u+rwx '" + dir_ + "' && rm -rf '" + dir_ + "'";
+    // rm, unlike std::filesystem, removes trees deeper than PATH_MAX. The
+    // directory comes from $TMPDIR, so it is quoted for the shell.
+    std::string quoted = "'";
+    for (const char c : dir_) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    const std::string cmd = "chmod -R u+rwx " + quoted + " && rm -rf " + quoted;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   static void put(const std::string& path, const std::string& content) { std::ofstream(path) << content; }

@@ -1,6 +1,9 @@
 // The generated trees committed under examples/ are what vask writes today:
 // each example is regenerated into a scratch directory and compared file by
-// file, the header lines' times aside.
+// file, the header lines' times aside. The committed tree's bits come from
+// the checkout and the umask of whoever made it, so only its entries are
+// compared; the regenerated tree's bits are compared with what vask requests
+// less the mask that the run is given.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,11 +26,15 @@ TEST(Examples, CommittedTreesMatchARegeneration) {
     ++checked;
     TempDir dir;
     fsys::copy_file(example.path() / "schema.sql", dir.join("schema.sql"));
-    const RunResult r = runVask({"-o", "./db", "./schema.sql"}, dir.path());
+    Invocation inv;
+    inv.args = {"-o", "./db", "./schema.sql"};
+    inv.workDir = dir.path();
+    inv.umask = 022;
+    const RunResult r = runVask(inv);
     ASSERT_EQ(r.status, 0) << r.err;
 
     const std::string committed = (example.path() / "db").string();
-    ASSERT_EQ(listTree(dir.join("db")), listTree(committed));
+    ASSERT_EQ(listTree(dir.join("db")), withModes(listTree(committed), 0755, 0644));
     for (const auto& entry : fsys::recursive_directory_iterator(committed)) {
       if (!entry.is_regular_file()) continue;
       const std::string relative = fsys::relative(entry.path(), committed).string();

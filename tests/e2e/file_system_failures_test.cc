@@ -1,10 +1,7 @@
 // Real file-system refusals met by the binary, with no fault injected:
 // read-only directories and files in the output tree, run as a user whom
 // permissions bind; and a closed standard output.
-#include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,56 +12,17 @@
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
+#include "tests/e2e/unprivileged_run.h"
 
 namespace vask::e2e {
 namespace {
 
 namespace fsys = std::filesystem;
 
-// Root passes every permission check, so as root the runs below drop to
-// the traditional unprivileged user; anyone else runs them as themselves.
-constexpr uid_t kNobody = 65534;
-bool dropsPrivileges() { return ::geteuid() == 0; }
-
 const std::string kSchema =
     "CREATE TABLE users (\n"
     "  id int\n"
     ");\n";
-
-// Runs vask in workDir as the unprivileged user, with its standard output
-// and error in files below scratch (opened before privileges go).
-RunResult runUnprivileged(const std::vector<std::string>& args, const std::string& workDir,
-                          const TempDir& scratch) {
-  std::vector<std::string> argvStrings{"vask"};
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : argvStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  const std::string outPath = scratch.join("stdout"), errPath = scratch.join("stderr");
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-    if (dropsPrivileges() && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                              ::setresuid(kNobody, kNobody, kNobody) != 0)) {
-      ::_exit(126);
-    }
-    if (::chdir(workDir.c_str()) != 0) ::_exit(126);
-    ::execv(vaskBinary(), argv.data());
-    ::_exit(127);
-  }
-  RunResult r;
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return r;
-  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-  r.out = readFile(outPath);
-  r.err = readFile(errPath);
-  return r;
-}
 
 void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
 
@@ -99,6 +57,8 @@ struct Case {
 
 TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunAndKeepEveryFile) {
   ::umask(022);
+  const UnprivilegedRunner runner;
+  ASSERT_TRUE(runner.ready());
   const Case cases[] = {
       {"read-only output directory, new table", false, "db", "db", "open db/user/users.go: no such file or directory",
        "d 0555 db\n"},
@@ -115,7 +75,7 @@ TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunAndKeepEveryFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir scratch;
+    TempDir scratch(runner.place());
     const std::string work = scratch.join("work");
     scratch.writeFile("schema.sql", kSchema);
     fsys::create_directories(work);
@@ -123,7 +83,7 @@ TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunAndKeepEveryFile) {
     handOver(scratch, work);
     const std::vector<std::string> args{"-o", c.outDir, "../schema.sql"};
     if (c.earlierRun) {
-      const RunResult first = runUnprivileged(args, work, scratch);
+      const RunResult first = runner.run(args, work, scratch.path());
       ASSERT_EQ(first.status, 0) << first.err;
     }
     const std::string readOnly = (fsys::path(work) / c.readOnly).string();
@@ -134,7 +94,7 @@ TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunAndKeepEveryFile) {
       if (e.is_regular_file()) earlier[e.path().string()] = readFile(e.path().string());
     }
 
-    const RunResult r = runUnprivileged(args, work, scratch);
+    const RunResult r = runner.run(args, work, scratch.path());
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
@@ -162,6 +122,7 @@ TEST(FileSystemFailures, ClosedStandardOutput) {
   Invocation inv;
   inv.workDir = dir.path();
   inv.out = Stream::Closed;
+  inv.umask = 022;  // the bits listed below are those requested, less 022
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-version"}, {}, {"-o", "db", "schema.sql"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));

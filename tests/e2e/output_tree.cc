@@ -29,6 +29,21 @@ std::string listTree(const std::string& root) {
   return out;
 }
 
+std::string withModes(const std::string& listing, mode_t dirMode, mode_t fileMode) {
+  std::string out;
+  for (const std::string& line : linesOf(listing)) {
+    const bool dir = line.starts_with("d "), file = line.starts_with("f ");
+    if (!dir && !file) {
+      out += line + "\n";
+      continue;
+    }
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", dir ? dirMode : fileMode);
+    out += line.substr(0, 2) + mode + line.substr(6) + "\n";
+  }
+  return out;
+}
+
 namespace {
 
 bool isDigits(std::string_view s) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,7 @@ StreamEnd prepare(Stream mode) {
     const struct rlimit lim {static_cast<rlim_t>(inv.fileSizeLimit), static_cast<rlim_t>(inv.fileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
   }
+  if (inv.umask) ::umask(*inv.umask);
   ::execve(vaskBinary(), argv, envp);
   ::_exit(127);
 }

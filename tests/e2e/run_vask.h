@@ -2,6 +2,9 @@
 // go generate would, and captures what it writes and how it ends.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,9 @@ struct Invocation {
   Stream err = Stream::Capture;
   std::vector<std::string> env;  // "NAME=value" entries added to the test's environment
   long fileSizeLimit = 0;        // RLIMIT_FSIZE of the child in bytes; 0 leaves it unlimited
+  // The child's file-creation mask; unset, it inherits the test's, which is
+  // whatever the user who runs the suite has set.
+  std::optional<mode_t> umask;
 };
 
 struct RunResult {

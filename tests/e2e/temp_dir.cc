@@ -9,11 +9,20 @@
 
 namespace vask::e2e {
 
-TempDir::TempDir() {
+namespace {
+
+std::string systemTempDir() {
   std::error_code error;
-  std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) base = "/tmp";
-  std::string pattern = (base / "vask-test-XXXXXX").string();
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  return error ? "/tmp" : base.string();
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(systemTempDir()) {}
+
+TempDir::TempDir(const std::string& parent) {
+  std::string pattern = (std::filesystem::path(parent) / "vask-test-XXXXXX").string();
   if (::mkdtemp(pattern.data())) {
     path_ = pattern;
   } else {

@@ -9,7 +9,10 @@ namespace vask::e2e {
 
 class TempDir {
  public:
+  // In the system's temporary directory ($TMPDIR, or /tmp without it).
   TempDir();
+  // In parent, for a directory that must be reachable where $TMPDIR is not.
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
