@@ -1,12 +1,13 @@
 # The static binary needs no file of the system: in a root directory that
 # holds only itself and a schema it writes the same tree as the normal
-# build, the header lines aside. chroot needs root; other users get a user
-# namespace in which they are root, if the kernel allows one.
+# build, the header lines aside. chroot needs root (with the right to
+# chroot, which some containers withhold); other users get a user namespace
+# in which they are root, if the kernel allows one. Both are tried on / first.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-if [ "$(id -u)" -eq 0 ]; then
+if chroot / true 2>/dev/null; then
   enter=(chroot)
-elif unshare --user --map-root-user true 2>/dev/null; then
+elif unshare --user --map-root-user chroot / true 2>/dev/null; then
   enter=(unshare --user --map-root-user chroot)
 else
   echo "SKIP: the empty-root check needs root, or user namespaces to chroot as a user" >&2
