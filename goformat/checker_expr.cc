@@ -167,6 +167,9 @@ Checker::Node* Checker::parseElement() {
 }
 
 Checker::Node* Checker::parseLiteralValue(Node* type) {
+  // Go's parser does not count this nesting; it is counted here all the
+  // same, since the checker's stack is all that limits it.
+  enter();
   const Pos lbrace = expect(K::LBrace);
   ++exprLev_;
   while (tok_.kind != K::RBrace && tok_.kind != K::Eof) {
@@ -176,6 +179,7 @@ Checker::Node* Checker::parseLiteralValue(Node* type) {
   }
   --exprLev_;
   const Pos rbrace = expectClosing(K::RBrace, "composite literal");
+  leave();
   return make(NodeKind::CompositeLit, type != nullptr ? type->pos : lbrace, after(rbrace, 1));
 }
 
