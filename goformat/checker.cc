@@ -198,7 +198,9 @@ bool Checker::parseFile() {
   return !tooDeep_;
 }
 
-void Checker::parseDecl(bool (*sync)(TokenKind)) {
+// Returns the end of the declaration, which only a declaration statement
+// needs.
+Pos Checker::parseDecl(bool (*sync)(TokenKind)) {
   switch (tok_.kind) {
     case K::Const:
     case K::Var:
@@ -206,14 +208,16 @@ void Checker::parseDecl(bool (*sync)(TokenKind)) {
     case K::Type:
       return parseGenDecl(K::Type, SpecKind::Type);
     case K::Func:
-      return parseFuncDecl();
+      parseFuncDecl();
+      return Pos{};
     default:
       errorExpected(tok_.pos, "declaration");
       advance(sync);
+      return tok_.pos;
   }
 }
 
-void Checker::parseGenDecl(TokenKind keyword, SpecKind spec) {
+Pos Checker::parseGenDecl(TokenKind keyword, SpecKind spec) {
   expect(keyword);
   if (tok_.kind != K::LParen) return parseSpec(spec, keyword, 0);
   next();
@@ -222,19 +226,22 @@ void Checker::parseGenDecl(TokenKind keyword, SpecKind spec) {
     parseSpec(spec, keyword, iota);
     nodes_.rewind(m);
   }
-  expect(K::RParen);
+  const Pos rparen = expect(K::RParen);
   expectSemi();
+  return after(rparen, 1);
 }
 
-void Checker::parseSpec(SpecKind spec, TokenKind keyword, int iota) {
+Pos Checker::parseSpec(SpecKind spec, TokenKind keyword, int iota) {
   switch (spec) {
     case SpecKind::Import:
-      return parseImportSpec();
+      parseImportSpec();
+      return Pos{};
     case SpecKind::Value:
       return parseValueSpec(keyword, iota);
     case SpecKind::Type:
       return parseTypeSpec();
   }
+  return Pos{};
 }
 
 void Checker::parseImportSpec() {
@@ -252,14 +259,15 @@ void Checker::parseImportSpec() {
   expectSemi();
 }
 
-void Checker::parseValueSpec(TokenKind keyword, int iota) {
+Pos Checker::parseValueSpec(TokenKind keyword, int iota) {
   const Pos pos = tok_.pos;
-  parseIdentList();
+  Pos end = parseIdentList();
   const Node* type = tryIdentOrType();
+  if (type != nullptr) end = type->end;
   bool values = false;
   if (tok_.kind == K::Assign) {
     next();
-    parseList(true);
+    end = parseList(true).back()->end;
     values = true;
   }
   expectSemi();
@@ -268,9 +276,11 @@ void Checker::parseValueSpec(TokenKind keyword, int iota) {
   } else if (keyword == K::Const && !values && (iota == 0 || type != nullptr)) {
     error(pos, "missing constant value");
   }
+  return end;
 }
 
-void Checker::parseTypeSpec() {
+Pos Checker::parseTypeSpec() {
+  Pos end;
   parseIdent();
   if (tok_.kind == K::LBrack) {
     // An array type, or type parameters.
@@ -286,25 +296,26 @@ void Checker::parseTypeSpec() {
       }
       const auto [name, type] = extractName(x, tok_.kind == K::Comma);
       if (name != nullptr && (type != nullptr || tok_.kind != K::RBrack)) {
-        parseGenericType(name, type);
+        end = parseGenericType(name, type);
       } else {
-        parseArrayType(lbrack, x);
+        end = parseArrayType(lbrack, x)->end;
       }
     } else {
-      parseArrayType(lbrack, nullptr);
+      end = parseArrayType(lbrack, nullptr)->end;
     }
   } else {
     if (tok_.kind == K::Assign) next();
-    parseType();
+    end = parseType()->end;
   }
   expectSemi();
+  return end;
 }
 
-void Checker::parseGenericType(Node* name0, Node* type0) {
+Pos Checker::parseGenericType(Node* name0, Node* type0) {
   parseParameterList(name0, type0, K::RBrack);
   expect(K::RBrack);
   if (tok_.kind == K::Assign) next();
-  parseType();
+  return parseType()->end;
 }
 
 void Checker::parseFuncDecl() {
@@ -337,29 +348,15 @@ void Checker::parseFuncDecl() {
 
 // ---- Go's report ------------------------------------------------------------
 
-namespace {
-
-// Whether Go's parser accepts src: no message if it does, or if the checker
-// could not tell.
-std::optional<std::string> check(std::string_view src) {
+// A text without a package clause is an error for gofmt on a file, with the
+// message of its parse as a file; only go/format.Source, for fragments,
+// tries such text again as a list of declarations or statements, and a
+// fragment is not what this formatter formats.
+std::optional<std::string> gofmtError(std::string_view src) {
   ErrorList errors;
   Checker checker(src, errors);
   if (!checker.parseFile() || errors.empty()) return std::nullopt;
   return errors.message();
-}
-
-}  // namespace
-
-// go/format tries a text without a package clause again as a list of
-// declarations and then as a list of statements, and reports the error of
-// its last attempt.
-std::optional<std::string> gofmtError(std::string_view src) {
-  std::optional<std::string> message = check(src);
-  if (!message || message->find("expected 'package'") == std::string::npos) return message;
-  const std::string decls = "package p;" + std::string(src);
-  message = check(decls);
-  if (!message || message->find("expected declaration") == std::string::npos) return message;
-  return check("package p; func _() {" + std::string(src) + "\n\n}");
 }
 
 }  // namespace vask::goformat

@@ -105,6 +105,7 @@ class Checker {
     int lhs = 0;        // Assign: the number of left sides
     int rhs = 0;        // and of right sides
     Pos lastLhs;
+    Pos end;
     TokenKind tok = TokenKind::Illegal;  // Assign: the operator
     Pos tokPos;
   };
@@ -135,18 +136,19 @@ class Checker {
   Node* bad(Pos from, Pos to) { return make(NodeKind::Bad, from, to); }
 
   // Declarations (checker.cc).
-  void parseDecl(bool (*sync)(TokenKind));
-  void parseGenDecl(TokenKind keyword, SpecKind spec);
-  void parseSpec(SpecKind spec, TokenKind keyword, int iota);
+  // The declarations return their end, for declaration statements.
+  Pos parseDecl(bool (*sync)(TokenKind));
+  Pos parseGenDecl(TokenKind keyword, SpecKind spec);
+  Pos parseSpec(SpecKind spec, TokenKind keyword, int iota);
   void parseImportSpec();
-  void parseValueSpec(TokenKind keyword, int iota);
-  void parseTypeSpec();
-  void parseGenericType(Node* name0, Node* type0);
+  Pos parseValueSpec(TokenKind keyword, int iota);
+  Pos parseTypeSpec();
+  Pos parseGenericType(Node* name0, Node* type0);
   void parseFuncDecl();
 
   // Types and parameters (checker_type.cc).
   Node* parseIdent();
-  void parseIdentList();
+  Pos parseIdentList();
   Node* parseType();
   Node* parseQualifiedIdent(Node* ident);
   Node* parseTypeName(Node* ident);
@@ -195,24 +197,27 @@ class Checker {
   static bool isTypeElem(const Node* x);
 
   // Statements (checker_stmt.cc).
-  void parseStmtList();
+  // The statements return their end, which a function literal's body ends
+  // with when its closing brace is missing.
+  std::optional<Pos> parseStmtList();
   Pos parseBody();
+  Pos safePos(Pos pos) const;
   Stmt parseSimpleStmt(StmtMode mode, bool* isRange);
   void checkAssignStmt(const std::vector<Node*>& lhs);
-  void parseCallExpr(std::string_view callType);
-  void parseGoOrDeferStmt(TokenKind keyword);
-  void parseReturnStmt();
-  void parseBranchStmt(TokenKind keyword);
+  const Node* parseCallExpr(std::string_view callType);
+  Pos parseGoOrDeferStmt(TokenKind keyword);
+  Pos parseReturnStmt();
+  Pos parseBranchStmt(TokenKind keyword);
   void makeExpr(const Stmt* s, std::string_view want);
   void parseIfHeader();
-  void parseIfStmt();
+  Pos parseIfStmt();
   void parseCaseClause(bool typeSwitch);
   bool isTypeSwitchGuard(const Stmt* s);
-  void parseSwitchStmt();
+  Pos parseSwitchStmt();
   void parseCommClause();
-  void parseSelectStmt();
-  void parseForStmt();
-  void parseStmt();
+  Pos parseSelectStmt();
+  Pos parseForStmt();
+  Pos parseStmt();
 
   ErrorList& errors_;
   Arena texts_;

@@ -9,21 +9,29 @@ namespace vask::goformat {
 
 using K = TokenKind;
 
-void Checker::parseStmtList() {
+// Returns the end of the last statement, if any.
+std::optional<Pos> Checker::parseStmtList() {
+  std::optional<Pos> end;
   while (tok_.kind != K::Case && tok_.kind != K::Default && tok_.kind != K::RBrace && tok_.kind != K::Eof) {
-    parseStmt();
+    end = parseStmt();
   }
+  return end;
 }
 
-// Returns the position after the block. Where the closing brace is
-// missing, Go takes the end of the last statement; this takes the opening
-// brace's, which only a message about a missing call in a go or defer
-// statement could show.
+// Returns the end of the block: after its closing brace or, where that is
+// missing, the end of its last statement.
 Pos Checker::parseBody() {
   const Pos lbrace = expect(K::LBrace);
-  parseStmtList();
+  const std::optional<Pos> last = parseStmtList();
   const Pos rbrace = expect2(K::RBrace);
-  return after(rbrace.valid() ? rbrace : lbrace, 1);
+  if (rbrace.valid()) return after(rbrace, 1);
+  return last ? *last : after(lbrace, 1);
+}
+
+// Where a message at the end of a node that reaches past the text stands:
+// at its end.
+Pos Checker::safePos(Pos pos) const {
+  return pos.offset > scanner_.size() && tok_.kind == K::Eof ? tok_.pos : pos;
 }
 
 Checker::Stmt Checker::parseSimpleStmt(StmtMode mode, bool* isRange) {
@@ -52,13 +60,14 @@ Checker::Stmt Checker::parseSimpleStmt(StmtMode mode, bool* isRange) {
       next();
       if (mode == StmtMode::RangeOk && tok_.kind == K::Range && (s.tok == K::Define || s.tok == K::Assign)) {
         next();
-        parseRhs();
+        s.end = parseRhs()->end;
         s.rhs = 1;
         if (isRange != nullptr) *isRange = true;
       } else {
         const std::vector<Node*> y = parseList(true);
         s.rhs = static_cast<int>(y.size());
         s.x = y.front();
+        s.end = y.back()->end;
       }
       if (s.tok == K::Define) checkAssignStmt(x);
       return s;
@@ -72,27 +81,30 @@ Checker::Stmt Checker::parseSimpleStmt(StmtMode mode, bool* isRange) {
       const Pos colon = tok_.pos;
       next();
       if (mode == StmtMode::LabelOk && x.front()->kind == NodeKind::Ident) {
-        parseStmt();
         s.kind = StmtKind::Labeled;
+        s.end = parseStmt();
         return s;
       }
       error(colon, "illegal label declaration");
       s.kind = StmtKind::Bad;
+      s.end = after(colon, 1);
       return s;
     }
     case K::Arrow:
       next();
-      parseRhs();
       s.kind = StmtKind::Send;
+      s.end = parseRhs()->end;
       return s;
     case K::Inc:
     case K::Dec:
-      next();
       s.kind = StmtKind::IncDec;
+      s.end = after(tok_.pos, 2);
+      next();
       return s;
     default:
       s.kind = StmtKind::Expr;
       s.x = x.front();
+      s.end = s.x->end;
       return s;
   }
 }
@@ -103,29 +115,36 @@ void Checker::checkAssignStmt(const std::vector<Node*>& lhs) {
   }
 }
 
-void Checker::parseCallExpr(std::string_view callType) {
+// The call of a go or defer statement, or null.
+const Checker::Node* Checker::parseCallExpr(std::string_view callType) {
   const Node* x = parseRhsOrType();  // a conversion, like (some type)(x), is a call too
-  if (x->kind != NodeKind::Call && x->kind != NodeKind::Bad) {
-    error(x->end, "function must be invoked in " + std::string(callType) + " statement");
-  }
+  if (x->kind == NodeKind::Call) return x;
+  if (x->kind != NodeKind::Bad) error(safePos(x->end), "function must be invoked in " + std::string(callType) + " statement");
+  return nullptr;
 }
 
-void Checker::parseGoOrDeferStmt(TokenKind keyword) {
-  expect(keyword);
-  parseCallExpr(keyword == K::Go ? "go" : "defer");
+Pos Checker::parseGoOrDeferStmt(TokenKind keyword) {
+  const Pos pos = expect(keyword);
+  const std::string_view name = tokenString(keyword);
+  const Node* call = parseCallExpr(name);
   expectSemi();
+  return call != nullptr ? call->end : after(pos, static_cast<int32_t>(name.size()));
 }
 
-void Checker::parseReturnStmt() {
-  expect(K::Return);
-  if (tok_.kind != K::Semicolon && tok_.kind != K::RBrace) parseList(true);
+Pos Checker::parseReturnStmt() {
+  const Pos pos = expect(K::Return);
+  Pos end = after(pos, 6);
+  if (tok_.kind != K::Semicolon && tok_.kind != K::RBrace) end = parseList(true).back()->end;
   expectSemi();
+  return end;
 }
 
-void Checker::parseBranchStmt(TokenKind keyword) {
-  expect(keyword);
-  if (keyword != K::Fallthrough && tok_.kind == K::Ident) parseIdent();
+Pos Checker::parseBranchStmt(TokenKind keyword) {
+  const Pos pos = expect(keyword);
+  Pos end = after(pos, static_cast<int32_t>(tokenString(keyword).size()));
+  if (keyword != K::Fallthrough && tok_.kind == K::Ident) end = parseIdent()->end;
   expectSemi();
+  return end;
 }
 
 // The condition or tag of a control clause, read as a simple statement.
@@ -181,28 +200,30 @@ void Checker::parseIfHeader() {
   exprLev_ = outerLev;
 }
 
-void Checker::parseIfStmt() {
+Pos Checker::parseIfStmt() {
   enter();
   expect(K::If);
   parseIfHeader();
-  parseBody();
+  Pos end = parseBody();
   if (tok_.kind == K::Else) {
     next();
     switch (tok_.kind) {
       case K::If:
-        parseIfStmt();
+        end = parseIfStmt();
         break;
       case K::LBrace:
-        parseBody();
+        end = parseBody();
         expectSemi();
         break;
       default:
         errorExpected(tok_.pos, "if statement or block");
+        end = tok_.pos;
     }
   } else {
     expectSemi();
   }
   leave();
+  return end;
 }
 
 void Checker::parseCaseClause(bool typeSwitch) {
@@ -238,7 +259,7 @@ bool Checker::isTypeSwitchGuard(const Stmt* s) {
   return s->tok == K::Define;
 }
 
-void Checker::parseSwitchStmt() {
+Pos Checker::parseSwitchStmt() {
   expect(K::Switch);
   std::optional<Stmt> s2;
   if (tok_.kind != K::LBrace) {
@@ -255,9 +276,10 @@ void Checker::parseSwitchStmt() {
   const bool typeSwitch = isTypeSwitchGuard(s2 ? &*s2 : nullptr);
   expect(K::LBrace);
   while (tok_.kind == K::Case || tok_.kind == K::Default) parseCaseClause(typeSwitch);
-  expect(K::RBrace);
+  const Pos rbrace = expect(K::RBrace);
   expectSemi();
   if (!typeSwitch) makeExpr(s2 ? &*s2 : nullptr, "switch expression");
+  return after(rbrace, 1);
 }
 
 void Checker::parseCommClause() {
@@ -288,15 +310,16 @@ void Checker::parseCommClause() {
   parseStmtList();
 }
 
-void Checker::parseSelectStmt() {
+Pos Checker::parseSelectStmt() {
   expect(K::Select);
   expect(K::LBrace);
   while (tok_.kind == K::Case || tok_.kind == K::Default) parseCommClause();
-  expect(K::RBrace);
+  const Pos rbrace = expect(K::RBrace);
   expectSemi();
+  return after(rbrace, 1);
 }
 
-void Checker::parseForStmt() {
+Pos Checker::parseForStmt() {
   expect(K::For);
   std::optional<Stmt> s2;
   bool isRange = false;
@@ -324,22 +347,25 @@ void Checker::parseForStmt() {
     }
     exprLev_ = outerLev;
   }
-  parseBody();
+  const Pos end = parseBody();
   expectSemi();
   if (isRange) {
     if (s2->lhs > 2) errorExpected(s2->lastLhs, "at most 2 expressions");
   } else {
     makeExpr(s2 ? &*s2 : nullptr, "boolean or range expression");
   }
+  return end;
 }
 
-void Checker::parseStmt() {
+// Returns the end of the statement.
+Pos Checker::parseStmt() {
   enter();
+  Pos end;
   switch (tok_.kind) {
     case K::Const:
     case K::Type:
     case K::Var:
-      parseDecl(isStmtStart);
+      end = parseDecl(isStmtStart);
       break;
     case K::Ident:
     case K::Int:
@@ -360,48 +386,56 @@ void Checker::parseStmt() {
     case K::And:
     case K::Xor:
     case K::Arrow:
-    case K::Not:
-      if (parseSimpleStmt(StmtMode::LabelOk, nullptr).kind != StmtKind::Labeled) expectSemi();
+    case K::Not: {
+      const Stmt s = parseSimpleStmt(StmtMode::LabelOk, nullptr);
+      if (s.kind != StmtKind::Labeled) expectSemi();
+      end = s.end;
       break;
+    }
     case K::Go:
     case K::Defer:
-      parseGoOrDeferStmt(tok_.kind);
+      end = parseGoOrDeferStmt(tok_.kind);
       break;
     case K::Return:
-      parseReturnStmt();
+      end = parseReturnStmt();
       break;
     case K::Break:
     case K::Continue:
     case K::Goto:
     case K::Fallthrough:
-      parseBranchStmt(tok_.kind);
+      end = parseBranchStmt(tok_.kind);
       break;
     case K::LBrace:
-      parseBody();
+      end = parseBody();
       expectSemi();
       break;
     case K::If:
-      parseIfStmt();
+      end = parseIfStmt();
       break;
     case K::Switch:
-      parseSwitchStmt();
+      end = parseSwitchStmt();
       break;
     case K::Select:
-      parseSelectStmt();
+      end = parseSelectStmt();
       break;
     case K::For:
-      parseForStmt();
+      end = parseForStmt();
       break;
     case K::Semicolon:
+      // An empty statement; one the lexer put in ends where it stands.
+      end = tok_.lit == "\n" ? tok_.pos : after(tok_.pos, 1);
       next();
       break;
     case K::RBrace:
-      break;  // an empty statement before the brace
+      end = tok_.pos;  // an empty statement before the brace
+      break;
     default:
       errorExpected(tok_.pos, "statement");
       advance(isStmtStart);
+      end = tok_.pos;
   }
   leave();
+  return end;
 }
 
 }  // namespace vask::goformat

@@ -19,12 +19,14 @@ Checker::Node* Checker::parseIdent() {
   return make(NodeKind::Ident, pos, after(pos, 1));  // stands for "_"
 }
 
-void Checker::parseIdentList() {
-  parseIdent();
+// Returns the end of the last name.
+Pos Checker::parseIdentList() {
+  Pos end = parseIdent()->end;
   while (tok_.kind == K::Comma) {
     next();
-    parseIdent();
+    end = parseIdent()->end;
   }
+  return end;
 }
 
 Checker::Node* Checker::parseType() {

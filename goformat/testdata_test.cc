@@ -1,6 +1,6 @@
-// Runs every case of testdata/ and testdata/errors/: real gofmt results,
-// NAME.in with either the formatted NAME.out or gofmt's complete error
-// message in NAME.err.
+// Runs every case of testdata/, testdata/errors/ and testdata/recovery/:
+// real gofmt results, NAME.in with either the formatted NAME.out or gofmt's
+// complete error message in NAME.err.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 const fs::path kTestdata = "testdata";
 // Cases are named DIR/NAME, DIR one of these.
-const char* const kCaseDirs[] = {"", "errors"};
+const char* const kCaseDirs[] = {"", "errors", "recovery"};
 
 // Where the formatter knowingly differs from gofmt: an error instead of
 // gofmt's output, with the error expected.
