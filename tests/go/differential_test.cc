@@ -1,0 +1,194 @@
+// vask's formatter against go/format, the formatter it imitates, byte for
+// byte: over texts in the generator's two shapes with random hostile names,
+// and over random mutations of the recorded formatter cases, both give the
+// same formatted text or the same error message. A text that vask refuses
+// as outside the Go it handles ("... are not supported") is counted instead
+// of compared; there must be few.
+//
+// The inputs come from a seed, printed with the figures; VASK_ORACLE_SEED
+// picks another one (a number, or "time" for a fresh one), VASK_ORACLE_INPUTS
+// another number of inputs. Each differing input is printed and written, with
+// go/format's answer, to oracle-failures/ in the build directory, in the
+// form of the recorded cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "goformat/format.h"
+#include "tests/go/format_oracle.h"
+#include "tests/go/generated_shapes.h"
+#include "tests/go/hostile_names.h"
+#include "tests/go/text_mutator.h"
+
+namespace vask::gotools {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kDefaultSeed = 20261220;
+constexpr size_t kDefaultInputs = 4000;
+constexpr size_t kShownFailures = 5;
+
+uint32_t seedFromEnvironment() {
+  const char* value = std::getenv("VASK_ORACLE_SEED");
+  if (value == nullptr || *value == '\0') return kDefaultSeed;
+  if (std::string(value) == "time") return static_cast<uint32_t>(std::time(nullptr));
+  return static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+}
+
+size_t inputsFromEnvironment() {
+  const char* value = std::getenv("VASK_ORACLE_INPUTS");
+  return value != nullptr && *value != '\0' ? std::strtoul(value, nullptr, 10) : kDefaultInputs;
+}
+
+// The inputs of the recorded cases, valid and invalid.
+std::vector<std::string> recordedInputs() {
+  std::vector<fs::path> paths;
+  for (const fs::path& dir : {fs::path(VASK_GOFORMAT_TESTDATA), fs::path(VASK_GOFORMAT_TESTDATA) / "errors"}) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().extension() == ".in") paths.push_back(entry.path());
+    }
+  }
+  std::sort(paths.begin(), paths.end());  // the same seed, the same inputs
+  std::vector<std::string> texts;
+  for (const fs::path& p : paths) {
+    std::ifstream in(p, std::ios::binary);
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return texts;
+}
+
+// vask writes a line feed inside a quoted literal of a message as \n, so that
+// the message stays one line; go/format writes the line feed itself.
+std::string onOneLine(const std::string& message) {
+  std::string out;
+  for (const char c : message) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool refused(const Result<std::string>& vask) {
+  return !vask && vask.error().message().find(" not supported") != std::string::npos;
+}
+
+// s as a C string literal, to read in a test log and to paste into a test.
+std::string escaped(const std::string& s) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      out += "\\n\"\n\"";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      out += "\"\"";  // ends the escape before a following hex digit
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+// The message without the count of further errors.
+std::string firstError(const std::string& message) { return message.substr(0, message.find(" (and ")); }
+
+struct Figures {
+  size_t inputs = 0, refused = 0, matched = 0, bothFormatted = 0, bothFailed = 0, differing = 0;
+  size_t differingInCountOnly = 0;  // of differing: the same first error
+};
+
+TEST(GoFormatOracle, FormatsLikeGoFormat) {
+  const uint32_t seed = seedFromEnvironment();
+  const size_t count = inputsFromEnvironment();
+  const std::vector<std::string> recorded = recordedInputs();
+  ASSERT_GT(recorded.size(), 100u);
+  const fs::path failures = VASK_ORACLE_FAILURE_DIR;
+  fs::remove_all(failures);
+
+  std::mt19937 rng(seed);
+  HostileNames names(rng);
+  FormatOracle oracle;
+  Figures f;
+  for (size_t i = 0; i < count; ++i) {
+    std::string input;
+    // Three in ten registry texts, three column constants texts, one a
+    // mutation of either, three mutations of recorded cases.
+    const size_t kind = names.below(10);
+    if (kind < 3) {
+      input = randomRegistryText(names);
+    } else if (kind < 6) {
+      input = randomColumnFileText(names);
+    } else if (kind < 7) {
+      input = mutate(names.below(2) ? randomRegistryText(names) : randomColumnFileText(names), names);
+    } else {
+      input = mutate(recorded[names.below(recorded.size())], names);
+    }
+    ++f.inputs;
+    const Result<std::string> vask = goformat::format(input);
+    if (refused(vask)) {
+      ++f.refused;
+      continue;
+    }
+    const OracleAnswer go = oracle.format(input);
+    if (go.formatted && vask && *vask == go.text) {
+      ++f.matched;
+      ++f.bothFormatted;
+      continue;
+    }
+    if (!go.formatted && !vask && vask.error().message() == onOneLine(go.text)) {
+      ++f.matched;
+      ++f.bothFailed;
+      continue;
+    }
+    ++f.differing;
+    if (!go.formatted && !vask && firstError(vask.error().message()) == firstError(onOneLine(go.text))) {
+      ++f.differingInCountOnly;
+    }
+    const std::string name = "case-" + std::to_string(seed) + "-" + std::to_string(i);
+    fs::create_directories(failures);
+    writeFile(failures / (name + ".in"), input);
+    writeFile(failures / (name + (go.formatted ? ".out" : ".err")), go.text + (go.formatted ? "" : "\n"));
+    if (f.differing <= kShownFailures) {
+      ADD_FAILURE() << "input " << i << " (" << (failures / name).string() << ".in):\n"
+                    << escaped(input) << "\nvask:      " << (vask ? escaped(*vask) : vask.error().message())
+                    << "\ngo/format: " << (go.formatted ? escaped(go.text) : onOneLine(go.text));
+    }
+  }
+  const size_t compared = f.inputs - f.refused;
+  std::cout << "seed " << seed << ": " << f.inputs << " inputs, " << compared << " compared, " << f.matched
+            << " matched (" << f.bothFormatted << " formatted, " << f.bothFailed << " same error), " << f.differing
+            << " differing (" << f.differingInCountOnly << " of them in the count of further errors only), "
+            << f.refused << " refused as not supported\n";
+  EXPECT_EQ(f.differing, 0u) << "all differing inputs are in " << failures.string();
+  // The generated shapes lie inside what vask handles; only mutations can
+  // reach beyond it, and few of them do.
+  EXPECT_LE(f.refused, f.inputs / 20);
+}
+
+}  // namespace
+}  // namespace vask::gotools

@@ -1,0 +1,73 @@
+#include "tests/go/format_oracle.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+#include "tests/go/go_tools.h"
+
+namespace vask::gotools {
+namespace {
+
+void writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error(std::string("format oracle: write: ") + std::strerror(errno));
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void readAll(int fd, char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error(std::string("format oracle: read: ") + std::strerror(errno));
+    if (n == 0) throw std::runtime_error("format oracle: the process ended");
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void putSize(char* at, uint32_t size) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(size >> (24 - 8 * i));
+}
+
+uint32_t getSize(const char* at) {
+  uint32_t size = 0;
+  for (int i = 0; i < 4; ++i) size = size << 8 | static_cast<unsigned char>(at[i]);
+  return size;
+}
+
+}  // namespace
+
+FormatOracle::FormatOracle() {
+  // A process that dies must show as an exception here, not end the test
+  // with SIGPIPE on the next request.
+  ::signal(SIGPIPE, SIG_IGN);
+  child_ = spawn({formatOracleProgram(), "-serve"}, "", environment(), ChildInput::Pipe, ChildError::Inherit);
+}
+
+FormatOracle::~FormatOracle() { waitFor(child_); }
+
+OracleAnswer FormatOracle::format(std::string_view src) {
+  if (src.size() > UINT32_MAX) throw std::runtime_error("format oracle: input too large");
+  char frame[5];
+  putSize(frame, static_cast<uint32_t>(src.size()));
+  writeAll(child_.in, frame, 4);
+  writeAll(child_.in, src.data(), src.size());
+  readAll(child_.out, frame, 5);
+  if (frame[0] != 'o' && frame[0] != 'e') throw std::runtime_error("format oracle: bad answer");
+  OracleAnswer answer;
+  answer.formatted = frame[0] == 'o';
+  answer.text.resize(getSize(frame + 1));
+  readAll(child_.out, answer.text.data(), answer.text.size());
+  return answer;
+}
+
+}  // namespace vask::gotools

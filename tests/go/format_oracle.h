@@ -1,0 +1,33 @@
+// go/format as a service: one long-running format_oracle process that formats
+// text after text over a pipe.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tests/go/spawn.h"
+
+namespace vask::gotools {
+
+struct OracleAnswer {
+  bool formatted = false;  // text is the formatted source, else go/format's error message
+  std::string text;
+};
+
+class FormatOracle {
+ public:
+  // Starts the process. Throws std::runtime_error when it cannot.
+  FormatOracle();
+  ~FormatOracle();
+  FormatOracle(const FormatOracle&) = delete;
+  FormatOracle& operator=(const FormatOracle&) = delete;
+
+  // What go/format makes of src as a whole file. Throws std::runtime_error
+  // when the process fails.
+  OracleAnswer format(std::string_view src);
+
+ private:
+  Child child_;
+};
+
+}  // namespace vask::gotools

@@ -1,0 +1,3 @@
+module vask.test/formatoracle
+
+go 1.19

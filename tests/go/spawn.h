@@ -1,0 +1,30 @@
+// Starting a helper program with pipes to its standard streams.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace vask::gotools {
+
+struct Child {
+  pid_t pid = -1;
+  int in = -1;   // write end of its standard input, when piped
+  int out = -1;  // read end of its standard output
+  int err = -1;  // read end of its standard error, when captured
+};
+
+enum class ChildInput { DevNull, Pipe };
+enum class ChildError { Capture, Inherit };
+
+// Starts argv[0] (an absolute path) in workDir (empty: this process's) with
+// exactly the environment env. Throws std::runtime_error when it cannot.
+Child spawn(const std::vector<std::string>& argv, const std::string& workDir, const std::vector<std::string>& env,
+            ChildInput input, ChildError error = ChildError::Capture);
+
+// Closes the descriptors still open and waits for the child; its exit
+// status, or -1 when a signal ended it.
+int waitFor(Child& child);
+
+}  // namespace vask::gotools
