@@ -43,15 +43,6 @@ std::vector<Example> readmeExamples() {
   return examples;
 }
 
-// A formatter that reports only the first syntax error prints the
-// documented message without its " (and N more errors)" ending.
-bool sameMessage(const std::string& documented, const std::string& printed) {
-  if (printed == documented) return true;
-  const size_t count = documented.rfind(" (and ");
-  return count != std::string::npos && documented.ends_with(" more errors)") &&
-         printed == documented.substr(0, count);
-}
-
 TEST(ReadmeFailures, EachExamplePrintsWhatTheReadmeShows) {
   const std::vector<Example> examples = readmeExamples();
   size_t errors = 0;
@@ -64,8 +55,7 @@ TEST(ReadmeFailures, EachExamplePrintsWhatTheReadmeShows) {
     if (!e.message.empty()) {
       ++errors;
       EXPECT_EQ(r.status, 1);
-      EXPECT_TRUE(sameMessage(e.message, r.err.substr(0, r.err.find('\n'))))
-          << "README: " << e.message << "\nvask:   " << r.err;
+      EXPECT_EQ(r.err, e.message + "\n");
       continue;
     }
     // The silent cases: a registry with no descriptor, and nothing else.
