@@ -5,51 +5,20 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "base/fd_io.h"
 #include "base/fs.h"
 #include "base/fs_ops.h"
+#include "base/linked_rewrite.h"
+#include "base/signal_cleanup.h"
+#include "base/target_dir.h"
 
 namespace vask::fs {
 namespace {
-
-// The file being written that is ours to remove (a temporary file, or a new
-// file created in place), so that a terminating signal can remove it. Only
-// async-signal-safe calls touch these from the handler.
-char gPending[PATH_MAX + 1];
-volatile sig_atomic_t gHavePending = 0;
-
-// The plain system call, not ops::unlink: only it is async-signal-safe.
-void removePendingAndDie(int sig) {
-  if (gHavePending) ::unlink(gPending);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-void installSignalCleanupOnce() {
-  static const bool installed = [] {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction old;
-      // A signal the caller chose to ignore stays ignored.
-      if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-      struct sigaction sa {};
-      sa.sa_handler = removePendingAndDie;
-      sigemptyset(&sa.sa_mask);
-      ::sigaction(sig, &sa, nullptr);
-    }
-    // Exceeding the file-size limit must show up as a write error ("file too
-    // large"), not kill the process halfway through a write.
-    ::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)installed;
-}
 
 // The file that path finally names once symbolic links are followed, with
 // what lstat says about it; the link's own directory anchors a relative
@@ -83,24 +52,6 @@ Result<Resolved> followLinks(const std::string& path) {
   }
 }
 
-void setPending(const std::string& file) {
-  if (file.size() > PATH_MAX) return;
-  std::memcpy(gPending, file.c_str(), file.size() + 1);
-  gHavePending = 1;
-}
-
-Status writeAll(int fd, std::string_view data, const std::string& path) {
-  while (!data.empty()) {
-    const ssize_t n = ops::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(pathError("write", path, errno));
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
-}
-
 // Writes in place, for targets that are not regular files (a device, a
 // FIFO): renaming over them would replace the node itself.
 Status writeInPlace(const std::string& target, const std::string& path, std::string_view data) {
@@ -109,28 +60,6 @@ Status writeInPlace(const std::string& target, const std::string& path, std::str
   Status s = writeAll(fd, data, path);
   if (ops::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
   return s;
-}
-
-// Creates a new temporary file beside target; the name is hidden, marks its
-// origin and stays within NAME_MAX.
-int createTemp(const std::string& target, std::string& tempPath) {
-  static unsigned counter = 0;
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = target.substr(dir.size()).substr(0, 200);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    struct timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    const unsigned long tag = (static_cast<unsigned long>(::getpid()) << 20) ^
-                              static_cast<unsigned long>(ts.tv_nsec) ^ (++counter * 2654435761u);
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08lx", tag & 0xffffffffUL);
-    tempPath = dir + "." + name + suffix;
-    const int fd = ops::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
 }
 
 // A file that does not exist yet has no earlier content to protect, so it
@@ -144,59 +73,67 @@ Result<bool> writeNew(const std::string& target, const std::string& path, std::s
     if (errno == EEXIST) return false;
     return fail(pathError("open", path, errno));
   }
-  setPending(target);
+  cleanup::setPending(AT_FDCWD, target);
   Status s = writeAll(fd, data, path);
   if (ops::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
   if (!s) ops::unlink(target.c_str());
-  gHavePending = 0;
+  cleanup::clearPending();
   if (!s) return fail(s.error());
   return true;
 }
 
-// Writes a new temporary file beside target and renames it over target.
-Status replaceWithTemp(const Resolved& resolved, const std::string& path, std::string_view data) {
-  const std::string& target = resolved.path;
-  const bool exists = resolved.exists;
-  const struct stat& st = resolved.st;
-  if (exists && !S_ISREG(st.st_mode)) return writeInPlace(target, path, data);
-  if (exists) {
-    // Refuse a file that may not be written, exactly as opening it would;
-    // the directory's permissions alone must not let it be replaced.
-    const int fd = ops::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(pathError("open", path, errno));
-    ops::close(fd);
-  }
+// Writes a new temporary file beside the existing regular file target and
+// renames it over target. Both are named relative to target's directory.
+Status replaceWithTemp(const std::string& target, const struct stat& st, const std::string& path,
+                       std::string_view data) {
+  // Refuse a file that may not be written, exactly as opening it would;
+  // the directory's permissions alone must not let it be replaced.
+  const int probe = ops::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return fail(pathError("open", path, errno));
+  ops::close(probe);
+  Result<TargetDir> dir = TargetDir::open(target, path);
+  if (!dir) return fail(dir.error());
 
-  std::string tempPath;
-  const int fd = createTemp(target, tempPath);
+  std::string tempName;
+  const int fd = dir->createTemp(0644, tempName);
   if (fd < 0) return fail(pathError("open", path, errno));
-  setPending(tempPath);
+  cleanup::setPending(dir->fd(), tempName);
   auto discard = [&](Error error) -> Status {
-    ops::unlink(tempPath.c_str());
-    gHavePending = 0;
+    ops::unlinkat(dir->fd(), tempName.c_str(), 0);
+    cleanup::clearPending();
     return fail(std::move(error));
   };
 
-  if (exists) {
-    // The replacement keeps the old file's owner where allowed: only root
-    // may give a file away, so a refused change of owner is no failure.
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!ops::fchown(fd, st.st_uid, st.st_gid);
-    // Its bits must be kept, though: 0644 in place of 0600 would open a
-    // private file to everyone.
-    if (ops::fchmod(fd, st.st_mode & 07777) != 0) {
-      const int err = errno;
-      ops::close(fd);
-      return discard(pathError("chmod", path, err));
-    }
+  // The replacement keeps the old file's owner where allowed: only root
+  // may give a file away, so a refused change of owner is no failure.
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!ops::fchown(fd, st.st_uid, st.st_gid);
+  // Its bits must be kept, though: 0644 in place of 0600 would open a
+  // private file to everyone.
+  if (ops::fchmod(fd, st.st_mode & 07777) != 0) {
+    const int err = errno;
+    ops::close(fd);
+    return discard(pathError("chmod", path, err));
   }
   if (Status s = writeAll(fd, data, path); !s) {
     ops::close(fd);
     return discard(s.error());
   }
   if (ops::close(fd) != 0) return discard(pathError("write", path, errno));
-  if (ops::rename(tempPath.c_str(), target.c_str()) != 0) return discard(pathError("rename", path, errno));
-  gHavePending = 0;
+  if (ops::renameat(dir->fd(), tempName.c_str(), dir->fd(), dir->name().c_str()) != 0) {
+    return discard(pathError("rename", path, errno));
+  }
+  cleanup::clearPending();
   return {};
+}
+
+// Replaces an existing file: a regular file with one link through a
+// temporary file and a rename, one with several links in place, so that
+// every link sees the new content, and anything else (a device, a FIFO) by
+// writing into it, since a rename would replace the node itself.
+Status replaceExisting(const Resolved& resolved, const std::string& path, std::string_view data) {
+  if (!S_ISREG(resolved.st.st_mode)) return writeInPlace(resolved.path, path, data);
+  if (resolved.st.st_nlink > 1) return rewriteLinked(resolved.path, path, data);
+  return replaceWithTemp(resolved.path, resolved.st, path, data);
 }
 
 }  // namespace
@@ -207,7 +144,7 @@ Status replaceWithTemp(const Resolved& resolved, const std::string& path, std::s
 // where it fails for another reason, opening any file there would fail the
 // same way.
 Status writeFile(const std::string& path, std::string_view data) {
-  installSignalCleanupOnce();
+  cleanup::installOnce();
   Result<bool> written = writeNew(path, path, data);
   if (!written) return fail(written.error());
   if (*written) return {};
@@ -222,7 +159,7 @@ Status writeFile(const std::string& path, std::string_view data) {
     resolved = followLinks(path);
     if (!resolved) return fail(resolved.error());
   }
-  return replaceWithTemp(*resolved, path, data);
+  return replaceExisting(*resolved, path, data);
 }
 
 }  // namespace vask::fs
