@@ -3,6 +3,7 @@
 #include "base/fs_faults.h"
 
 #include <cerrno>
+#include <csignal>
 #include <unordered_map>
 
 #include "base/fs_ops.h"
@@ -56,6 +57,9 @@ Verdict judge(Op op, std::string path) {
     case Mode::Interrupted:
       errno = EINTR;
       return Verdict::Fail;
+    case Mode::Terminated:
+      ::raise(SIGTERM);
+      return Verdict::Pass;  // where SIGTERM is ignored
     case Mode::ShortWrite:
       if (!isWrite) break;
       p.nextWriteErrnum = fault->errnum;

@@ -40,6 +40,7 @@ enum class Mode {
   Fail,         // returns -1 with the given errno and does nothing
   ShortWrite,   // a write (or pwrite) stores part of its bytes and reports that; the next one fails
   Interrupted,  // returns -1 with EINTR and does nothing: a signal arrived
+  Terminated,   // SIGTERM is raised just before the call: the process ends in its handler
 };
 
 // One operation of the run, in order; path is the path the call named, or

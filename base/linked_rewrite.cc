@@ -23,9 +23,10 @@ bool putBack(int fd, const std::string& target, const std::string& earlier, cons
   if (fd < 0) return false;
   cleanup::setRestore(fd, earlier);
   bool whole = writeAllAtStart(fd, earlier, path) && ops::ftruncate(fd, static_cast<off_t>(earlier.size())) == 0;
-  cleanup::clearRestore();
+  if (whole) cleanup::clearRestore();
   // A failed close may mean that a write did not reach the file after all.
   if (ops::close(fd) != 0) whole = false;
+  if (!whole) cleanup::keepPendingOnSignal();
   return whole;
 }
 
@@ -74,7 +75,13 @@ Status rewriteLinked(const std::string& target, const std::string& path, std::st
     cleanup::clearRestore();
     const int closed = ops::close(fd);
     fd = -1;
-    if (closed != 0) s = fail(pathError("write", path, errno));
+    if (closed != 0) {
+      const int err = errno;
+      // The new content may not be whole after all, and the descriptor
+      // that a signal would restore through is gone: keep the copy.
+      cleanup::keepPendingOnSignal();
+      s = fail(pathError("write", path, err));
+    }
   }
   if (s) {
     if (ops::unlinkat(dir->fd(), copyName.c_str(), 0) != 0) {
@@ -91,7 +98,8 @@ Status rewriteLinked(const std::string& target, const std::string& path, std::st
     cleanup::clearPending();
     return s;
   }
-  cleanup::clearPending();
+  cleanup::clearPending();  // first: the copy is no longer ours to remove
+  cleanup::clearRestore();
   return fail(s.error().message() + "; the earlier content is kept in " + dir->pathOf(copyName));
 }
 

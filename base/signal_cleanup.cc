@@ -18,7 +18,8 @@ char gPendingName[PATH_MAX + 1];
 volatile int gPendingDir = AT_FDCWD;
 volatile sig_atomic_t gHavePending = 0;
 
-volatile int gRestoreFd = -1;
+constexpr int kNothingToRestore = -1, kCannotRestore = -2;
+volatile int gRestoreFd = kNothingToRestore;
 const char* volatile gRestoreData = nullptr;
 volatile size_t gRestoreSize = 0;
 
@@ -37,7 +38,8 @@ bool restoreEarlierContent() {
 void undoAndDie(int sig) {
   // The copy of a file rewritten in place goes only once the file holds
   // its earlier content again.
-  const bool restored = gRestoreFd < 0 || restoreEarlierContent();
+  const int restoreFd = gRestoreFd;
+  const bool restored = restoreFd == kNothingToRestore || (restoreFd >= 0 && restoreEarlierContent());
   if (gHavePending && restored) ::unlinkat(gPendingDir, gPendingName, 0);
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -76,12 +78,14 @@ void setPending(int dirFd, std::string_view name) {
 void clearPending() { gHavePending = 0; }
 
 void setRestore(int fd, std::string_view earlier) {
-  gRestoreFd = -1;
+  gRestoreFd = kCannotRestore;
   gRestoreData = earlier.data();
   gRestoreSize = earlier.size();
   gRestoreFd = fd;
 }
 
-void clearRestore() { gRestoreFd = -1; }
+void clearRestore() { gRestoreFd = kNothingToRestore; }
+
+void keepPendingOnSignal() { gRestoreFd = kCannotRestore; }
 
 }  // namespace vask::fs::cleanup

@@ -24,4 +24,8 @@ void clearPending();
 void setRestore(int fd, std::string_view earlier);
 void clearRestore();
 
+// Until clearRestore(), a signal leaves the pending file: it holds the only
+// whole copy of the earlier content of a file that cannot be restored now.
+void keepPendingOnSignal();
+
 }  // namespace vask::fs::cleanup

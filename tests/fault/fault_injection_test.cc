@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,9 +101,11 @@ void seedEarlierRun(const std::string& work) {
 }
 
 // An earlier tree whose users.go (with bits of its own) and schema.go each
-// have a second hard link outside it: both are rewritten in place.
+// have a second hard link outside it: both are rewritten in place. The
+// earlier schema.go is longer than the new one, so that a rewrite stopped
+// before its final truncation leaves a mix, which must not stay.
 void seedLinkedRun(const std::string& work) {
-  put(work + "/db/schema.go", "// earlier registry\npackage db\n");
+  put(work + "/db/schema.go", "// earlier registry\n// " + std::string(3000, 'x') + "\npackage db\n");
   put(work + "/db/user/users.go", "// earlier users\npackage user\n");
   ::chmod((work + "/db/user/users.go").c_str(), 0640);
   fsys::create_directories(work + "/keep");
@@ -124,19 +127,22 @@ const Scenario kScenarios[] = {
 
 // The ways to fail the operation op, after a plain EIO: the errno its
 // caller branches on (as a race with another process would give it), a
-// disk that fills up halfway through a write, and an interrupted transfer.
+// disk that fills up halfway through a write, an interrupted transfer, and
+// a SIGTERM that ends the run just before the call.
 std::vector<FaultPlan> plansFor(size_t n, Op op) {
   std::vector<FaultPlan> plans{{n, EIO, Mode::Fail}};
   if (op == Op::Open || op == Op::Mkdir) plans.push_back({n, EEXIST, Mode::Fail});
   if (op == Op::Stat || op == Op::Lstat) plans.push_back({n, ENOENT, Mode::Fail});
   if (op == Op::Write || op == Op::Pwrite) plans.push_back({n, ENOSPC, Mode::ShortWrite});
   if (op == Op::Read || op == Op::Write || op == Op::Pwrite) plans.push_back({n, 0, Mode::Interrupted});
+  plans.push_back({n, 0, Mode::Terminated});
   return plans;
 }
 
 std::string describe(Mode mode, int errnum) {
   switch (mode) {
     case Mode::Interrupted: return "EINTR";
+    case Mode::Terminated: return "SIGTERM";
     case Mode::ShortWrite: return std::string("short, then ") + strerrorname_np(errnum);
     case Mode::Fail: break;
   }
@@ -190,11 +196,19 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
                                   const Tree& after, const std::string& registryPath) {
   std::vector<std::string> found;
   auto problem = [&](std::string what) { found.push_back(std::move(what)); };
-  if (run.signal != 0) problem("killed by signal " + std::to_string(run.signal));
-  if (run.status != 0 && run.status != 1) problem("exit status " + std::to_string(run.status));
-  if (plan.n > run.events.size() || !run.events[plan.n - 1].faulted) problem("the fault was not injected");
-  if (plan.then != 0 && (plan.then > run.events.size() || !run.events[plan.then - 1].faulted)) {
-    problem("the second fault was not injected");
+  // A terminated run ends in its signal handler, with no word and no log
+  // of its operations.
+  const bool terminated = plan.mode == Mode::Terminated || (plan.then != 0 && plan.thenMode == Mode::Terminated);
+  if (terminated) {
+    if (run.signal != SIGTERM) problem("not ended by SIGTERM but with status " + std::to_string(run.status));
+    if (!run.err.empty()) problem("standard error: " + run.err);
+  } else {
+    if (run.signal != 0) problem("killed by signal " + std::to_string(run.signal));
+    if (run.status != 0 && run.status != 1) problem("exit status " + std::to_string(run.status));
+    if (plan.n > run.events.size() || !run.events[plan.n - 1].faulted) problem("the fault was not injected");
+    if (plan.then != 0 && (plan.then > run.events.size() || !run.events[plan.then - 1].faulted)) {
+      problem("the second fault was not injected");
+    }
   }
   if (!run.out.empty()) problem("standard output: " + run.out);
 
@@ -224,12 +238,19 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
   if (plan.mode == Mode::Interrupted) problem("an interrupted call was not retried");
   const bool oneErrorLine = run.err.starts_with("Error: ") && run.err.ends_with("\n") &&
                             std::count(run.err.begin(), run.err.end(), '\n') == 1;
-  if (!oneErrorLine) problem("standard error is not one error line: " + run.err);
+  if (!oneErrorLine && !terminated) problem("standard error is not one error line: " + run.err);
 
   // A copy of earlier content that could not be put back or removed is
   // kept, and named; it must hold that content whole. Its file may then
   // hold anything, if the content could not be put back.
-  const std::string copy = keptCopy(run.err);
+  std::string copy = keptCopy(run.err);
+  if (terminated && plan.then != 0) {
+    // Terminated after a failed close, which leaves the content in doubt
+    // until it is put back, the copy stays, unnamed.
+    for (const auto& [path, e] : after) {
+      if (!before.contains(path) && !clean.contains(path) && !originalOf(path).empty()) copy = path;
+    }
+  }
   const std::string original = originalOf(copy);
   const bool restoreFailed = run.err.find("; the earlier content is kept in ") != std::string::npos;
   if (restoreFailed && plan.then != 0 && plan.thenMode == Mode::Interrupted) {
@@ -270,8 +291,10 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
                                                     : now != after.end() && now->second.content == earlier->second.content;
   // Unless its earlier content is in the copy that the error names: the
   // registry was then written whole, last, and only the copy remained, or
-  // neither its rewrite nor the putting back of its content succeeded.
-  if (!registryKept && original != registryPath) problem("a failed run changed " + registryPath);
+  // neither its rewrite nor the putting back of its content succeeded. A
+  // run terminated after the registry was written whole was done.
+  const bool registryDone = terminated && now != after.end() && isNew(registryPath, now->second);
+  if (!registryKept && original != registryPath && !registryDone) problem("a failed run changed " + registryPath);
   return found;
 }
 
@@ -309,6 +332,8 @@ std::string matrix(const std::vector<Row>& rows) {
     s << " | ";
     if (r.run.status == 0 && r.faults.empty()) {
       s << "absorbed: run succeeded, tree complete";
+    } else if (r.run.signal != 0) {
+      s << "ended by signal " << r.run.signal << (r.faults.empty() ? ", every file whole" : "");
     } else {
       s << "status " << r.run.status << ", " << stable(r.run.err.substr(0, r.run.err.find('\n')));
     }
@@ -319,7 +344,7 @@ std::string matrix(const std::vector<Row>& rows) {
 }
 
 std::string summary(const std::vector<Row>& rows) {
-  std::map<std::string, std::pair<int, int>> byKind;  // failed runs, absorbed faults
+  std::map<std::string, std::pair<int, int>> byKind;  // failed or terminated runs, absorbed faults
   for (const Row& r : rows) {
     std::string kind = std::string(fs::faults::opName(r.event.op)) + " " + describe(r.plan);
     if (r.plan.then != 0) {
@@ -332,7 +357,11 @@ std::string summary(const std::vector<Row>& rows) {
   std::ostringstream s;
   s << rows.size() << " faulted runs\n";
   for (const auto& [kind, counts] : byKind) {
-    s << kind << ": " << counts.first << " reported, " << counts.second << " absorbed\n";
+    if (kind.ends_with("SIGTERM")) {
+      s << kind << ": " << counts.first << " runs ended by the signal\n";
+    } else {
+      s << kind << ": " << counts.first << " reported, " << counts.second << " absorbed\n";
+    }
   }
   return s.str();
 }
@@ -409,7 +438,8 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
   }
   EXPECT_FALSE(anyFaultFound) << matrix(rows);
   // Guards against a seam that injects nothing, where every run succeeds.
-  EXPECT_GT(reportedWithInjectedReason, rows.size() / 4) << matrix(rows);
+  const size_t notTerminated = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.run.signal == 0; });
+  EXPECT_GT(reportedWithInjectedReason, notTerminated / 4) << matrix(rows);
   std::cout << summary(rows) << matrix(rows);
 }
 
