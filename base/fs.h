@@ -38,8 +38,9 @@ Status makeDir(const std::string& path, mode_t perm);
 // yet is created exclusively and written in place, and removed again when
 // that fails or a terminating signal (SIGINT, SIGTERM, SIGHUP) arrives; only
 // a kill that cannot be caught can leave it partial, and then no earlier
-// content is lost. Files beside the target are named relative to its
-// directory, so a target path that the system takes is never made too long.
+// content is lost. The target, the files beside it and the targets of
+// symbolic links are named relative to a descriptor of their directory, so
+// a path that the system takes is never made too long on the way.
 // A new file gets the bits 0644 (less the umask), an existing one keeps its
 // own bits (or, when they cannot be set, the file itself: "chmod PATH:
 // ..."), a symbolic link is written through, and a file that may not be

@@ -95,9 +95,7 @@ const char* opName(Op op) {
     case Op::Stat: return "stat";
     case Op::Lstat: return "lstat";
     case Op::Fstat: return "fstat";
-    case Op::Readlink: return "readlink";
     case Op::Mkdir: return "mkdir";
-    case Op::Unlink: return "unlink";
     case Op::Fchmod: return "fchmod";
     case Op::Fchown: return "fchown";
     case Op::Openat: return "openat";
@@ -105,6 +103,8 @@ const char* opName(Op op) {
     case Op::Ftruncate: return "ftruncate";
     case Op::Renameat: return "renameat";
     case Op::Unlinkat: return "unlinkat";
+    case Op::Fstatat: return "fstatat";
+    case Op::Readlinkat: return "readlinkat";
   }
   return "?";
 }
@@ -192,9 +192,14 @@ int fstat(int fd, struct stat* st) {
   return ::fstat(fd, st);
 }
 
-ssize_t readlink(const char* path, char* buf, size_t size) {
-  if (judge(Op::Readlink, path) != Verdict::Pass) return -1;
-  return ::readlink(path, buf, size);
+int fstatat(int dirFd, const char* name, struct stat* st, int flags) {
+  if (judge(Op::Fstatat, pathAt(dirFd, name)) != Verdict::Pass) return -1;
+  return ::fstatat(dirFd, name, st, flags);
+}
+
+ssize_t readlinkat(int dirFd, const char* name, char* buf, size_t size) {
+  if (judge(Op::Readlinkat, pathAt(dirFd, name)) != Verdict::Pass) return -1;
+  return ::readlinkat(dirFd, name, buf, size);
 }
 
 int mkdir(const char* path, mode_t mode) {
@@ -230,11 +235,6 @@ int ftruncate(int fd, off_t length) {
 int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
   if (judge(Op::Renameat, pathAt(fromDirFd, from) + " -> " + pathAt(toDirFd, to)) != Verdict::Pass) return -1;
   return ::renameat(fromDirFd, from, toDirFd, to);
-}
-
-int unlink(const char* path) {
-  if (judge(Op::Unlink, path) != Verdict::Pass) return -1;
-  return ::unlink(path);
 }
 
 int unlinkat(int dirFd, const char* name, int flags) {

@@ -20,9 +20,7 @@ enum class Op {
   Stat,
   Lstat,
   Fstat,
-  Readlink,
   Mkdir,
-  Unlink,
   Fchmod,
   Fchown,
   Openat,
@@ -30,6 +28,8 @@ enum class Op {
   Ftruncate,
   Renameat,
   Unlinkat,
+  Fstatat,
+  Readlinkat,
 };
 
 // "open", "write", ...

@@ -23,13 +23,13 @@ int close(int fd);
 int stat(const char* path, struct stat* st);
 int lstat(const char* path, struct stat* st);
 int fstat(int fd, struct stat* st);
-ssize_t readlink(const char* path, char* buf, size_t size);
+int fstatat(int dirFd, const char* name, struct stat* st, int flags);
+ssize_t readlinkat(int dirFd, const char* name, char* buf, size_t size);
 int mkdir(const char* path, mode_t mode);
 int openat(int dirFd, const char* name, int flags, mode_t mode);
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset);
 int ftruncate(int fd, off_t length);
 int renameat(int fromDirFd, const char* from, int toDirFd, const char* to);
-int unlink(const char* path);
 int unlinkat(int dirFd, const char* name, int flags);
 int fchmod(int fd, mode_t mode);
 int fchown(int fd, uid_t uid, gid_t gid);
@@ -64,9 +64,13 @@ inline int fstat(int fd, struct stat* st) {
   if (watched::gOn) [[unlikely]] return watched::fstat(fd, st);
   return ::fstat(fd, st);
 }
-inline ssize_t readlink(const char* path, char* buf, size_t size) {
-  if (watched::gOn) [[unlikely]] return watched::readlink(path, buf, size);
-  return ::readlink(path, buf, size);
+inline int fstatat(int dirFd, const char* name, struct stat* st, int flags) {
+  if (watched::gOn) [[unlikely]] return watched::fstatat(dirFd, name, st, flags);
+  return ::fstatat(dirFd, name, st, flags);
+}
+inline ssize_t readlinkat(int dirFd, const char* name, char* buf, size_t size) {
+  if (watched::gOn) [[unlikely]] return watched::readlinkat(dirFd, name, buf, size);
+  return ::readlinkat(dirFd, name, buf, size);
 }
 inline int mkdir(const char* path, mode_t mode) {
   if (watched::gOn) [[unlikely]] return watched::mkdir(path, mode);
@@ -87,10 +91,6 @@ inline int ftruncate(int fd, off_t length) {
 inline int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
   if (watched::gOn) [[unlikely]] return watched::renameat(fromDirFd, from, toDirFd, to);
   return ::renameat(fromDirFd, from, toDirFd, to);
-}
-inline int unlink(const char* path) {
-  if (watched::gOn) [[unlikely]] return watched::unlink(path);
-  return ::unlink(path);
 }
 inline int unlinkat(int dirFd, const char* name, int flags) {
   if (watched::gOn) [[unlikely]] return watched::unlinkat(dirFd, name, flags);

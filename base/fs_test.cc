@@ -170,7 +170,8 @@ TEST_F(FsTest, WriteFileRewritesHardLinkedFilesInPlace) {
 }
 
 // A path that the system takes is written and replaced, although a
-// temporary file's name beside it would make the whole path too long.
+// temporary file's name beside it, or a link's target joined to its
+// directory, would make the whole path too long.
 TEST_F(FsTest, WriteFileReplacesFilesWhosePathIsNearPathMax) {
   std::string dir = ".";
   int fd = ::open(".", O_RDONLY | O_DIRECTORY);
@@ -194,11 +195,24 @@ TEST_F(FsTest, WriteFileReplacesFilesWhosePathIsNearPathMax) {
   EXPECT_EQ(::read(file, buf, sizeof buf), 15);
   EXPECT_STREQ(buf, "third, in place");
   ::close(file);
+  // A relative link whose target, joined to the link's directory, is
+  // longer than PATH_MAX: created through the link, then replaced.
+  const std::string top = std::string(100, 't') + ".go";
+  std::string up;
+  for (int i = 0; i < 16; ++i) up += "../";
+  ASSERT_EQ(::symlinkat((up + top).c_str(), fd, "up.go"), 0);
+  ASSERT_GT(dir.size() + 1 + up.size() + top.size(), static_cast<size_t>(PATH_MAX));
+  ASSERT_TRUE(writeFile(dir + "/up.go", "created"));
+  EXPECT_EQ(get(top), "created");
+  ASSERT_TRUE(writeFile(dir + "/up.go", "replaced"));
+  EXPECT_EQ(get(top), "replaced");
+  EXPECT_EQ(entries("."), (std::set<std::string>{std::string(250, 'a'), top}));
+
   DIR* d = ::fdopendir(fd);
   std::set<std::string> names;
   while (dirent* e = ::readdir(d)) names.insert(e->d_name);
   ::closedir(d);
-  EXPECT_EQ(names, (std::set<std::string>{".", "..", name, "linked.go"}));
+  EXPECT_EQ(names, (std::set<std::string>{".", "..", name, "linked.go", "up.go"}));
 }
 
 TEST_F(FsTest, WriteFileFailuresNameTheTargetAndLeaveNothing) {

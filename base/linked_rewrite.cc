@@ -18,8 +18,8 @@ namespace {
 // -1) and closes it; true when the file holds earlier whole again. Only
 // bytes the file held before are written, so this needs no more room than
 // it has.
-bool putBack(int fd, const std::string& target, const std::string& earlier, const std::string& path) {
-  if (fd < 0) fd = ops::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+bool putBack(int fd, const TargetDir& dir, const std::string& earlier, const std::string& path) {
+  if (fd < 0) fd = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   cleanup::setRestore(fd, earlier);
   bool whole = writeAllAtStart(fd, earlier, path) && ops::ftruncate(fd, static_cast<off_t>(earlier.size())) == 0;
@@ -32,35 +32,30 @@ bool putBack(int fd, const std::string& target, const std::string& earlier, cons
 
 }  // namespace
 
-Status rewriteLinked(const std::string& target, const std::string& path, std::string_view data) {
+Status rewriteLinked(const TargetDir& dir, const std::string& path, std::string_view data) {
   // Open for reading too, for the copy; a file that may not be written is
   // refused here, with the error that opening it for writing gives.
-  int fd = ops::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ops::openat(dir.fd(), dir.name().c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return fail(pathError("open", path, errno));
   std::string earlier;
   if (const int err = readAll(fd, earlier); err != 0) {
     ops::close(fd);
     return fail(pathError("read", path, err));
   }
-  Result<TargetDir> dir = TargetDir::open(target, path);
-  if (!dir) {
-    ops::close(fd);
-    return fail(dir.error());
-  }
 
   std::string copyName;
-  const int copyFd = dir->createTemp(0600, copyName);
+  const int copyFd = dir.createTemp(0600, copyName);
   if (copyFd < 0) {
     const int err = errno;
     ops::close(fd);
     return fail(pathError("open", path, err));
   }
-  cleanup::setPending(dir->fd(), copyName);
+  cleanup::setPending(dir.fd(), copyName);
   Status s = writeAll(copyFd, earlier, path);
   if (ops::close(copyFd) != 0 && s) s = fail(pathError("write", path, errno));
   if (!s) {
     ops::close(fd);
-    ops::unlinkat(dir->fd(), copyName.c_str(), 0);
+    ops::unlinkat(dir.fd(), copyName.c_str(), 0);
     cleanup::clearPending();
     return s;
   }
@@ -84,23 +79,23 @@ Status rewriteLinked(const std::string& target, const std::string& path, std::st
     }
   }
   if (s) {
-    if (ops::unlinkat(dir->fd(), copyName.c_str(), 0) != 0) {
+    if (ops::unlinkat(dir.fd(), copyName.c_str(), 0) != 0) {
       const int err = errno;
       cleanup::clearPending();
-      return fail(pathError("remove", dir->pathOf(copyName), err));
+      return fail(pathError("remove", dir.pathOf(copyName), err));
     }
     cleanup::clearPending();
     return {};
   }
 
-  const bool restored = putBack(fd, target, earlier, path);
-  if (restored && ops::unlinkat(dir->fd(), copyName.c_str(), 0) == 0) {
+  const bool restored = putBack(fd, dir, earlier, path);
+  if (restored && ops::unlinkat(dir.fd(), copyName.c_str(), 0) == 0) {
     cleanup::clearPending();
     return s;
   }
   cleanup::clearPending();  // first: the copy is no longer ours to remove
   cleanup::clearRestore();
-  return fail(s.error().message() + "; the earlier content is kept in " + dir->pathOf(copyName));
+  return fail(s.error().message() + "; the earlier content is kept in " + dir.pathOf(copyName));
 }
 
 }  // namespace vask::fs

@@ -9,14 +9,16 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/target_dir.h"
 
 namespace vask::fs {
 
-// Rewrites the regular file target with data, path naming it in errors. On
+// Rewrites the regular file dir.name() in dir with data, path naming it in
+// errors. On
 // success every link holds data and the copy is gone; on failure every link
 // holds the earlier content again and the copy is gone, unless putting the
 // content back failed too (or the copy could not be removed): then the copy
 // is kept, whole, and the error names it.
-Status rewriteLinked(const std::string& target, const std::string& path, std::string_view data);
+Status rewriteLinked(const TargetDir& dir, const std::string& path, std::string_view data);
 
 }  // namespace vask::fs

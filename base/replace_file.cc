@@ -20,42 +20,44 @@
 namespace vask::fs {
 namespace {
 
-// The file that path finally names once symbolic links are followed, with
-// what lstat says about it; the link's own directory anchors a relative
-// link. A path that cannot be looked at is returned as it is, as missing,
-// for the open that follows to report.
+// The file that path finally names once symbolic links are followed, as
+// its directory and its name there, with what a status query that does not
+// follow links says about it. A relative link target is looked up from the
+// link's own directory, which is open already; only the link's text is
+// handed to the system with it. A name that cannot be looked at counts as
+// missing, for the open that follows to report.
 struct Resolved {
-  std::string path;
+  TargetDir dir;
   bool exists = false;
   struct stat st {};
 };
 
 Result<Resolved> followLinks(const std::string& path) {
-  Resolved r{path};
+  Result<TargetDir> dir = TargetDir::open(AT_FDCWD, path, "", path);
+  if (!dir) return fail(dir.error());
+  struct stat st;
   for (int hops = 0;; ++hops) {
-    if (ops::lstat(r.path.c_str(), &r.st) != 0) return r;
-    if (!S_ISLNK(r.st.st_mode)) {
-      r.exists = true;
-      return r;
+    if (ops::fstatat(dir->fd(), dir->name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Resolved{std::move(*dir), false, {}};
     }
+    if (!S_ISLNK(st.st_mode)) return Resolved{std::move(*dir), true, st};
     if (hops == 40) return fail(pathError("open", path, ELOOP));
-    std::string target(static_cast<size_t>(r.st.st_size > 0 ? r.st.st_size : PATH_MAX), '\0');
-    const ssize_t n = ops::readlink(r.path.c_str(), target.data(), target.size());
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    const ssize_t n = ops::readlinkat(dir->fd(), dir->name().c_str(), target.data(), target.size());
     if (n < 0) return fail(pathError("open", path, errno));
     target.resize(static_cast<size_t>(n));
-    if (!target.empty() && target[0] == '/') {
-      r.path = std::move(target);
-    } else {
-      const size_t slash = r.path.rfind('/');
-      r.path = (slash == std::string::npos ? std::string() : r.path.substr(0, slash + 1)) + target;
-    }
+    Result<TargetDir> next = !target.empty() && target[0] == '/'
+                                 ? TargetDir::open(AT_FDCWD, target, "", path)
+                                 : TargetDir::open(dir->fd(), target, dir->shownDir(), path);
+    if (!next) return fail(next.error());
+    *dir = std::move(*next);
   }
 }
 
 // Writes in place, for targets that are not regular files (a device, a
 // FIFO): renaming over them would replace the node itself.
-Status writeInPlace(const std::string& target, const std::string& path, std::string_view data) {
-  const int fd = ops::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+Status writeInPlace(const TargetDir& dir, const std::string& path, std::string_view data) {
+  const int fd = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return fail(pathError("open", path, errno));
   Status s = writeAll(fd, data, path);
   if (ops::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
@@ -66,40 +68,38 @@ Status writeInPlace(const std::string& target, const std::string& path, std::str
 // is created in place: exclusively, so that it is ours, and removed again
 // if it cannot be written whole. That saves the temporary file's rename,
 // a directory update that costs as much as a quarter of the whole write.
-// Returns false, having touched nothing, when something is at target.
-Result<bool> writeNew(const std::string& target, const std::string& path, std::string_view data) {
-  const int fd = ops::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// Returns false, having touched nothing, when something is at name (in
+// the directory dirFd).
+Result<bool> writeNew(int dirFd, const std::string& name, const std::string& path, std::string_view data) {
+  const int fd = ops::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (errno == EEXIST) return false;
     return fail(pathError("open", path, errno));
   }
-  cleanup::setPending(AT_FDCWD, target);
+  cleanup::setPending(dirFd, name);
   Status s = writeAll(fd, data, path);
   if (ops::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
-  if (!s) ops::unlink(target.c_str());
+  if (!s) ops::unlinkat(dirFd, name.c_str(), 0);
   cleanup::clearPending();
   if (!s) return fail(s.error());
   return true;
 }
 
-// Writes a new temporary file beside the existing regular file target and
-// renames it over target. Both are named relative to target's directory.
-Status replaceWithTemp(const std::string& target, const struct stat& st, const std::string& path,
-                       std::string_view data) {
+// Writes a new temporary file beside the existing regular file and renames
+// it over the file.
+Status replaceWithTemp(const TargetDir& dir, const struct stat& st, const std::string& path, std::string_view data) {
   // Refuse a file that may not be written, exactly as opening it would;
   // the directory's permissions alone must not let it be replaced.
-  const int probe = ops::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const int probe = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (probe < 0) return fail(pathError("open", path, errno));
   ops::close(probe);
-  Result<TargetDir> dir = TargetDir::open(target, path);
-  if (!dir) return fail(dir.error());
 
   std::string tempName;
-  const int fd = dir->createTemp(0644, tempName);
+  const int fd = dir.createTemp(0644, tempName);
   if (fd < 0) return fail(pathError("open", path, errno));
-  cleanup::setPending(dir->fd(), tempName);
+  cleanup::setPending(dir.fd(), tempName);
   auto discard = [&](Error error) -> Status {
-    ops::unlinkat(dir->fd(), tempName.c_str(), 0);
+    ops::unlinkat(dir.fd(), tempName.c_str(), 0);
     cleanup::clearPending();
     return fail(std::move(error));
   };
@@ -119,7 +119,7 @@ Status replaceWithTemp(const std::string& target, const struct stat& st, const s
     return discard(s.error());
   }
   if (ops::close(fd) != 0) return discard(pathError("write", path, errno));
-  if (ops::renameat(dir->fd(), tempName.c_str(), dir->fd(), dir->name().c_str()) != 0) {
+  if (ops::renameat(dir.fd(), tempName.c_str(), dir.fd(), dir.name().c_str()) != 0) {
     return discard(pathError("rename", path, errno));
   }
   cleanup::clearPending();
@@ -131,9 +131,9 @@ Status replaceWithTemp(const std::string& target, const struct stat& st, const s
 // every link sees the new content, and anything else (a device, a FIFO) by
 // writing into it, since a rename would replace the node itself.
 Status replaceExisting(const Resolved& resolved, const std::string& path, std::string_view data) {
-  if (!S_ISREG(resolved.st.st_mode)) return writeInPlace(resolved.path, path, data);
-  if (resolved.st.st_nlink > 1) return rewriteLinked(resolved.path, path, data);
-  return replaceWithTemp(resolved.path, resolved.st, path, data);
+  if (!S_ISREG(resolved.st.st_mode)) return writeInPlace(resolved.dir, path, data);
+  if (resolved.st.st_nlink > 1) return rewriteLinked(resolved.dir, path, data);
+  return replaceWithTemp(resolved.dir, resolved.st, path, data);
 }
 
 }  // namespace
@@ -145,14 +145,14 @@ Status replaceExisting(const Resolved& resolved, const std::string& path, std::s
 // same way.
 Status writeFile(const std::string& path, std::string_view data) {
   cleanup::installOnce();
-  Result<bool> written = writeNew(path, path, data);
+  Result<bool> written = writeNew(AT_FDCWD, path, path, data);
   if (!written) return fail(written.error());
   if (*written) return {};
   Result<Resolved> resolved = followLinks(path);
   if (!resolved) return fail(resolved.error());
   if (!resolved->exists) {
     // A dangling link: the file it names is created.
-    written = writeNew(resolved->path, path, data);
+    written = writeNew(resolved->dir.fd(), resolved->dir.name(), path, data);
     if (!written) return fail(written.error());
     if (*written) return {};
     // Created by someone else since the lookup: replace it like any other.

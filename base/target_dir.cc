@@ -12,20 +12,33 @@
 
 namespace vask::fs {
 
-Result<TargetDir> TargetDir::open(const std::string& target, const std::string& path) {
+Result<TargetDir> TargetDir::open(int atFd, const std::string& target, const std::string& shownDir,
+                                  const std::string& path) {
   const size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = target.substr(dir.size());
+  if (name.empty()) name = ".";  // a link to "dir/" names the directory itself
   // O_PATH: only the directories above need to be searchable, as for the
   // target itself.
-  const int fd = ops::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ops::openat(atFd, dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return fail(pathError("open", path, errno));
-  return TargetDir(fd, std::move(dir), std::move(name));
+  return TargetDir(fd, shownDir + dir, std::move(name));
 }
 
 TargetDir::TargetDir(TargetDir&& other) noexcept
     : fd_(other.fd_), dir_(std::move(other.dir_)), name_(std::move(other.name_)) {
   other.fd_ = -1;
+}
+
+TargetDir& TargetDir::operator=(TargetDir&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ops::close(fd_);
+    fd_ = other.fd_;
+    dir_ = std::move(other.dir_);
+    name_ = std::move(other.name_);
+    other.fd_ = -1;
+  }
+  return *this;
 }
 
 // Nothing was written through the descriptor, so a failed close loses nothing.

@@ -77,6 +77,12 @@ mode_t modeAt(int dirFd, const std::string& name) {
   return st.st_mode & 07777;
 }
 
+std::set<std::string> entriesOf(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fsys::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
 // Removes the directory name below dirFd with everything in it, one
 // element at a time, so that depth is no limit.
 void removeTreeAt(int dirFd, const std::string& name) {
@@ -118,9 +124,13 @@ TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
   struct Case {
     size_t lastLength;
     size_t longestPath;  // the length of OUTDIR/user/users.go
+    // users.go is made a relative symbolic link, after the first run, to a
+    // file in the working directory; joined to the link's directory, its
+    // target is longer than PATH_MAX.
+    bool linkedOut;
   };
-  for (const Case c : {Case{55, 4085}, Case{65, PATH_MAX - 1}}) {
-    SCOPED_TRACE(c.longestPath);
+  for (const Case c : {Case{55, 4085, false}, Case{65, PATH_MAX - 1, false}, Case{65, PATH_MAX - 1, true}}) {
+    SCOPED_TRACE(testing::Message() << c.longestPath << (c.linkedOut ? ", linked out" : ""));
     TempDir scratch;
     const std::string work = scratch.join("work");
     fsys::create_directories(work);
@@ -129,7 +139,23 @@ TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
     for (const std::string& name : names) outDir += (outDir.empty() ? "" : "/") + name;
     ASSERT_EQ(outDir.size() + std::string("/user/users.go").size(), c.longestPath);
 
+    const std::string outside = std::string(100, 'u') + ".go";
+    std::string linkText;
+    for (size_t i = 0; i < names.size() + 1; ++i) linkText += "../";
+    linkText += outside;
     for (const std::string* schema : {&kFirstSchema, &kGrownUsers}) {
+      if (schema == &kGrownUsers && c.linkedOut) {
+        const int userDir = openBelow(work, {names.begin(), names.end()});
+        ASSERT_GE(userDir, 0);
+        const int user = ::openat(userDir, "user", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(userDir);
+        ASSERT_GE(user, 0);
+        ASSERT_EQ(::unlinkat(user, "users.go", 0), 0);
+        ASSERT_EQ(::symlinkat(linkText.c_str(), user, "users.go"), 0);
+        ::close(user);
+        ASSERT_GT(c.longestPath - std::string("users.go").size() + linkText.size(), static_cast<size_t>(PATH_MAX));
+        scratch.writeFile("work/" + outside, "earlier, outside\n");
+      }
       scratch.writeFile("schema.sql", *schema);
       const RunResult r = runVask({"-o", outDir, "../schema.sql"}, work);
       EXPECT_EQ(r.signal, 0);
@@ -153,9 +179,15 @@ TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
     EXPECT_EQ(entriesAt(userDir), std::set<std::string>{"users.go"});
     EXPECT_EQ(withoutTimestamps(readAt(userDir, "users.go")),
               withoutTimestamps(readFile(reference + "/" + names.back() + "/user/users.go")));
+    struct stat link {};
+    EXPECT_EQ(::fstatat(userDir, "users.go", &link, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(S_ISLNK(link.st_mode), c.linkedOut);
+    std::set<std::string> workEntries{names.front()};
+    if (c.linkedOut) workEntries.insert(outside);
+    EXPECT_EQ(entriesOf(work), workEntries);
     EXPECT_EQ(withoutTimestamps(readAt(out, "schema.go")),
               withoutTimestamps(readFile(reference + "/" + names.back() + "/schema.go")));
-    EXPECT_EQ(modeAt(userDir, "users.go"), fileMode);
+    EXPECT_EQ(modeAt(userDir, "users.go"), c.linkedOut ? 0777 : fileMode);  // a link has the bits 0777
     EXPECT_EQ(modeAt(out, "schema.go"), fileMode);
     ::close(userDir);
     ::close(out);
@@ -178,12 +210,6 @@ Inode inodeOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return {st.st_dev, st.st_ino, st.st_nlink, st.st_mode & 07777};
-}
-
-std::set<std::string> entriesOf(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fsys::directory_iterator(dir)) names.insert(e.path().filename());
-  return names;
 }
 
 size_t sizeOf(const std::string& path) { return static_cast<size_t>(fsys::file_size(path)); }

@@ -131,8 +131,8 @@ const Scenario kScenarios[] = {
 // a SIGTERM that ends the run just before the call.
 std::vector<FaultPlan> plansFor(size_t n, Op op) {
   std::vector<FaultPlan> plans{{n, EIO, Mode::Fail}};
-  if (op == Op::Open || op == Op::Mkdir) plans.push_back({n, EEXIST, Mode::Fail});
-  if (op == Op::Stat || op == Op::Lstat) plans.push_back({n, ENOENT, Mode::Fail});
+  if (op == Op::Open || op == Op::Openat || op == Op::Mkdir) plans.push_back({n, EEXIST, Mode::Fail});
+  if (op == Op::Stat || op == Op::Lstat || op == Op::Fstatat) plans.push_back({n, ENOENT, Mode::Fail});
   if (op == Op::Write || op == Op::Pwrite) plans.push_back({n, ENOSPC, Mode::ShortWrite});
   if (op == Op::Read || op == Op::Write || op == Op::Pwrite) plans.push_back({n, 0, Mode::Interrupted});
   plans.push_back({n, 0, Mode::Terminated});
