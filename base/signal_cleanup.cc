@@ -23,8 +23,7 @@ volatile int gRestoreFd = kNothingToRestore;
 const char* volatile gRestoreData = nullptr;
 volatile size_t gRestoreSize = 0;
 
-bool restoreEarlierContent() {
-  const int fd = gRestoreFd;
+bool restoreEarlierContent(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return false;
   for (size_t done = 0; done < gRestoreSize;) {
     const ssize_t n = ::write(fd, gRestoreData + done, gRestoreSize - done);
@@ -39,7 +38,7 @@ void undoAndDie(int sig) {
   // The copy of a file rewritten in place goes only once the file holds
   // its earlier content again.
   const int restoreFd = gRestoreFd;
-  const bool restored = restoreFd == kNothingToRestore || (restoreFd >= 0 && restoreEarlierContent());
+  const bool restored = restoreFd == kNothingToRestore || (restoreFd >= 0 && restoreEarlierContent(restoreFd));
   if (gHavePending && restored) ::unlinkat(gPendingDir, gPendingName, 0);
   ::signal(sig, SIG_DFL);
   ::raise(sig);
