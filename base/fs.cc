@@ -8,27 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/fd_io.h"
 #include "base/fs_ops.h"
 
 namespace vask::fs {
-namespace {
-
-// Reads until EOF, retrying interrupted calls.
-int readAll(int fd, std::string& out) {
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ops::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      out.append(buf, static_cast<size_t>(n));
-    } else if (n == 0) {
-      return 0;
-    } else if (errno != EINTR) {
-      return errno;
-    }
-  }
-}
-
-}  // namespace
 
 Error pathError(std::string_view op, std::string_view path, int errnum) {
   std::string reason = std::strerror(errnum);

@@ -3,6 +3,7 @@
 #include "base/fs_faults.h"
 
 #include <cerrno>
+#include <csignal>
 #include <unordered_map>
 
 #include "base/fs_ops.h"
@@ -14,11 +15,15 @@ bool gOn = false;
 namespace vask::fs::faults {
 namespace {
 
-struct Plan {
-  std::size_t failAt = 0;  // 0: nothing fails
+struct Fault {
+  std::size_t at = 0;  // 0: nothing fails
   int errnum = 0;
   Mode mode = Mode::Fail;
-  bool failNextWrite = false;  // after a short write, the disk stays full
+};
+
+struct Plan {
+  Fault first, second;
+  int nextWriteErrnum = 0;  // after a short write, the disk stays full: the next write fails so
   std::vector<Event> events;
   std::unordered_map<int, std::string> fdPaths;  // for the events of descriptor calls
 };
@@ -35,32 +40,48 @@ Verdict judge(Op op, std::string path) {
   Plan& p = plan();
   p.events.push_back({op, std::move(path)});
   Event& event = p.events.back();
-  if (op == Op::Write && p.failNextWrite) {
-    p.failNextWrite = false;
+  const bool isWrite = op == Op::Write || op == Op::Pwrite;
+  if (isWrite && p.nextWriteErrnum != 0) {
     event.faulted = true;
-    errno = p.errnum;
+    errno = p.nextWriteErrnum;
+    p.nextWriteErrnum = 0;
     return Verdict::Fail;
   }
-  if (p.events.size() != p.failAt) return Verdict::Pass;
+  const Fault* fault = nullptr;
+  for (const Fault* f : {&p.first, &p.second}) {
+    if (f->at != 0 && p.events.size() == f->at) fault = f;
+  }
+  if (!fault) return Verdict::Pass;
   event.faulted = true;
-  switch (p.mode) {
+  switch (fault->mode) {
     case Mode::Interrupted:
       errno = EINTR;
       return Verdict::Fail;
+    case Mode::Terminated:
+      ::raise(SIGTERM);
+      return Verdict::Pass;  // where SIGTERM is ignored
     case Mode::ShortWrite:
-      if (op != Op::Write) break;
-      p.failNextWrite = true;
+      if (!isWrite) break;
+      p.nextWriteErrnum = fault->errnum;
       return Verdict::Short;
     case Mode::Fail:
       break;
   }
-  errno = p.errnum;
+  errno = fault->errnum;
   return Verdict::Fail;
 }
 
 std::string pathOf(int fd) {
   const auto it = plan().fdPaths.find(fd);
   return it == plan().fdPaths.end() ? "fd " + std::to_string(fd) : it->second;
+}
+
+// The name given relative to dirFd, joined to the directory's path.
+std::string pathAt(int dirFd, const char* name) {
+  if (dirFd == AT_FDCWD || name[0] == '/') return name;
+  std::string dir = pathOf(dirFd);
+  if (!dir.ends_with('/')) dir += '/';
+  return dir + name;
 }
 
 }  // namespace
@@ -74,12 +95,16 @@ const char* opName(Op op) {
     case Op::Stat: return "stat";
     case Op::Lstat: return "lstat";
     case Op::Fstat: return "fstat";
-    case Op::Readlink: return "readlink";
     case Op::Mkdir: return "mkdir";
-    case Op::Rename: return "rename";
-    case Op::Unlink: return "unlink";
     case Op::Fchmod: return "fchmod";
     case Op::Fchown: return "fchown";
+    case Op::Openat: return "openat";
+    case Op::Pwrite: return "pwrite";
+    case Op::Ftruncate: return "ftruncate";
+    case Op::Renameat: return "renameat";
+    case Op::Unlinkat: return "unlinkat";
+    case Op::Fstatat: return "fstatat";
+    case Op::Readlinkat: return "readlinkat";
   }
   return "?";
 }
@@ -88,12 +113,11 @@ void record() { failAt(0, 0); }
 
 void failAt(std::size_t n, int errnum, Mode mode) {
   reset();
-  Plan& p = plan();
-  p.failAt = n;
-  p.errnum = errnum;
-  p.mode = mode;
+  plan().first = {n, errnum, mode};
   ops::watched::gOn = true;
 }
+
+void alsoFailAt(std::size_t n, int errnum, Mode mode) { plan().second = {n, errnum, mode}; }
 
 std::size_t count() { return plan().events.size(); }
 
@@ -110,6 +134,7 @@ namespace vask::fs::ops::watched {
 
 using faults::judge;
 using faults::Op;
+using faults::pathAt;
 using faults::pathOf;
 using faults::plan;
 using faults::Verdict;
@@ -167,9 +192,14 @@ int fstat(int fd, struct stat* st) {
   return ::fstat(fd, st);
 }
 
-ssize_t readlink(const char* path, char* buf, size_t size) {
-  if (judge(Op::Readlink, path) != Verdict::Pass) return -1;
-  return ::readlink(path, buf, size);
+int fstatat(int dirFd, const char* name, struct stat* st, int flags) {
+  if (judge(Op::Fstatat, pathAt(dirFd, name)) != Verdict::Pass) return -1;
+  return ::fstatat(dirFd, name, st, flags);
+}
+
+ssize_t readlinkat(int dirFd, const char* name, char* buf, size_t size) {
+  if (judge(Op::Readlinkat, pathAt(dirFd, name)) != Verdict::Pass) return -1;
+  return ::readlinkat(dirFd, name, buf, size);
 }
 
 int mkdir(const char* path, mode_t mode) {
@@ -177,14 +207,39 @@ int mkdir(const char* path, mode_t mode) {
   return ::mkdir(path, mode);
 }
 
-int rename(const char* from, const char* to) {
-  if (judge(Op::Rename, std::string(from) + " -> " + to) != Verdict::Pass) return -1;
-  return std::rename(from, to);
+int openat(int dirFd, const char* name, int flags, mode_t mode) {
+  const std::string path = pathAt(dirFd, name);
+  if (judge(Op::Openat, path) != Verdict::Pass) return -1;
+  const int fd = ::openat(dirFd, name, flags, mode);
+  if (fd >= 0) plan().fdPaths[fd] = path;
+  return fd;
 }
 
-int unlink(const char* path) {
-  if (judge(Op::Unlink, path) != Verdict::Pass) return -1;
-  return ::unlink(path);
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+  switch (judge(Op::Pwrite, pathOf(fd))) {
+    case Verdict::Pass:
+      return ::pwrite(fd, buf, count, offset);
+    case Verdict::Short:
+      return ::pwrite(fd, buf, count > 1 ? count / 2 : count, offset);
+    case Verdict::Fail:
+      break;
+  }
+  return -1;
+}
+
+int ftruncate(int fd, off_t length) {
+  if (judge(Op::Ftruncate, pathOf(fd)) != Verdict::Pass) return -1;
+  return ::ftruncate(fd, length);
+}
+
+int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
+  if (judge(Op::Renameat, pathAt(fromDirFd, from) + " -> " + pathAt(toDirFd, to)) != Verdict::Pass) return -1;
+  return ::renameat(fromDirFd, from, toDirFd, to);
+}
+
+int unlinkat(int dirFd, const char* name, int flags) {
+  if (judge(Op::Unlinkat, pathAt(dirFd, name)) != Verdict::Pass) return -1;
+  return ::unlinkat(dirFd, name, flags);
 }
 
 int fchmod(int fd, mode_t mode) {

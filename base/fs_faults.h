@@ -20,12 +20,16 @@ enum class Op {
   Stat,
   Lstat,
   Fstat,
-  Readlink,
   Mkdir,
-  Rename,
-  Unlink,
   Fchmod,
   Fchown,
+  Openat,
+  Pwrite,
+  Ftruncate,
+  Renameat,
+  Unlinkat,
+  Fstatat,
+  Readlinkat,
 };
 
 // "open", "write", ...
@@ -34,12 +38,14 @@ const char* opName(Op op);
 // How the chosen operation fails.
 enum class Mode {
   Fail,         // returns -1 with the given errno and does nothing
-  ShortWrite,   // a write stores part of its bytes and reports that; the next write fails
+  ShortWrite,   // a write (or pwrite) stores part of its bytes and reports that; the next one fails
   Interrupted,  // returns -1 with EINTR and does nothing: a signal arrived
+  Terminated,   // SIGTERM is raised just before the call: the process ends in its handler
 };
 
 // One operation of the run, in order; path is the path the call named, or
-// the path that its descriptor was opened with.
+// the path that its descriptor was opened with; a name given relative to a
+// directory descriptor is shown joined to that directory's path.
 struct Event {
   Op op;
   std::string path;
@@ -53,6 +59,11 @@ void record();
 // fail as mode says, with errnum for Fail and ShortWrite. A ShortWrite on
 // an operation that is not a write fails it as Fail does.
 void failAt(std::size_t n, int errnum, Mode mode = Mode::Fail);
+
+// Adds a second fault to the plan of failAt(): the n-th operation (n greater
+// than failAt's) fails too, as mode says. A recovery that follows a first
+// failure is tested so.
+void alsoFailAt(std::size_t n, int errnum, Mode mode = Mode::Fail);
 
 // Operations since record() or failAt(), the faulted one included.
 std::size_t count();

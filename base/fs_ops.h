@@ -9,8 +9,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 namespace vask::fs::ops {
 namespace watched {
 
@@ -25,10 +23,14 @@ int close(int fd);
 int stat(const char* path, struct stat* st);
 int lstat(const char* path, struct stat* st);
 int fstat(int fd, struct stat* st);
-ssize_t readlink(const char* path, char* buf, size_t size);
+int fstatat(int dirFd, const char* name, struct stat* st, int flags);
+ssize_t readlinkat(int dirFd, const char* name, char* buf, size_t size);
 int mkdir(const char* path, mode_t mode);
-int rename(const char* from, const char* to);
-int unlink(const char* path);
+int openat(int dirFd, const char* name, int flags, mode_t mode);
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset);
+int ftruncate(int fd, off_t length);
+int renameat(int fromDirFd, const char* from, int toDirFd, const char* to);
+int unlinkat(int dirFd, const char* name, int flags);
 int fchmod(int fd, mode_t mode);
 int fchown(int fd, uid_t uid, gid_t gid);
 
@@ -62,21 +64,37 @@ inline int fstat(int fd, struct stat* st) {
   if (watched::gOn) [[unlikely]] return watched::fstat(fd, st);
   return ::fstat(fd, st);
 }
-inline ssize_t readlink(const char* path, char* buf, size_t size) {
-  if (watched::gOn) [[unlikely]] return watched::readlink(path, buf, size);
-  return ::readlink(path, buf, size);
+inline int fstatat(int dirFd, const char* name, struct stat* st, int flags) {
+  if (watched::gOn) [[unlikely]] return watched::fstatat(dirFd, name, st, flags);
+  return ::fstatat(dirFd, name, st, flags);
+}
+inline ssize_t readlinkat(int dirFd, const char* name, char* buf, size_t size) {
+  if (watched::gOn) [[unlikely]] return watched::readlinkat(dirFd, name, buf, size);
+  return ::readlinkat(dirFd, name, buf, size);
 }
 inline int mkdir(const char* path, mode_t mode) {
   if (watched::gOn) [[unlikely]] return watched::mkdir(path, mode);
   return ::mkdir(path, mode);
 }
-inline int rename(const char* from, const char* to) {
-  if (watched::gOn) [[unlikely]] return watched::rename(from, to);
-  return std::rename(from, to);
+inline int openat(int dirFd, const char* name, int flags, mode_t mode = 0) {
+  if (watched::gOn) [[unlikely]] return watched::openat(dirFd, name, flags, mode);
+  return ::openat(dirFd, name, flags, mode);
 }
-inline int unlink(const char* path) {
-  if (watched::gOn) [[unlikely]] return watched::unlink(path);
-  return ::unlink(path);
+inline ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+  if (watched::gOn) [[unlikely]] return watched::pwrite(fd, buf, count, offset);
+  return ::pwrite(fd, buf, count, offset);
+}
+inline int ftruncate(int fd, off_t length) {
+  if (watched::gOn) [[unlikely]] return watched::ftruncate(fd, length);
+  return ::ftruncate(fd, length);
+}
+inline int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
+  if (watched::gOn) [[unlikely]] return watched::renameat(fromDirFd, from, toDirFd, to);
+  return ::renameat(fromDirFd, from, toDirFd, to);
+}
+inline int unlinkat(int dirFd, const char* name, int flags) {
+  if (watched::gOn) [[unlikely]] return watched::unlinkat(dirFd, name, flags);
+  return ::unlinkat(dirFd, name, flags);
 }
 inline int fchmod(int fd, mode_t mode) {
   if (watched::gOn) [[unlikely]] return watched::fchmod(fd, mode);

@@ -1,6 +1,8 @@
 #include "base/fs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -150,6 +152,77 @@ TEST_F(FsTest, WriteFileWritesThroughSymbolicLinks) {
   EXPECT_EQ(writeFile("out/loop.go", "x").error().message(), "open out/loop.go: too many levels of symbolic links");
 }
 
+TEST_F(FsTest, WriteFileRewritesHardLinkedFilesInPlace) {
+  ASSERT_EQ(::mkdir("out", 0755), 0);
+  put("out/users.go", "earlier content");
+  ASSERT_EQ(::chmod("out/users.go", 0640), 0);
+  ASSERT_EQ(::link("out/users.go", "other.go"), 0);
+  ASSERT_EQ(::symlink("out/users.go", "through.go"), 0);
+  struct stat before;
+  ASSERT_EQ(::stat("out/users.go", &before), 0);
+  for (const char* path : {"out/users.go", "other.go", "through.go"}) {
+    for (const std::string content : {"a longer content than the earlier one", "short"}) {
+      SCOPED_TRACE(std::string(path) + ": " + content);
+      ASSERT_TRUE(writeFile(path, content));
+      EXPECT_EQ(get("out/users.go"), content);
+      EXPECT_EQ(get("other.go"), content);
+      struct stat st;
+      ASSERT_EQ(::stat("out/users.go", &st), 0);
+      EXPECT_EQ(st.st_ino, before.st_ino);
+      EXPECT_EQ(st.st_nlink, 2u);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+  }
+  EXPECT_EQ(entries("out"), std::set<std::string>{"users.go"});
+  EXPECT_EQ(entries("."), (std::set<std::string>{"out", "other.go", "through.go"}));
+}
+
+// A path that the system takes is written and replaced, although a
+// temporary file's name beside it, or a link's target joined to its
+// directory, would make the whole path too long.
+TEST_F(FsTest, WriteFileReplacesFilesWhosePathIsNearPathMax) {
+  std::string dir = ".";
+  int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < 16; ++i) {
+    const std::string name(250, static_cast<char>('a' + i));
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+    dir += "/" + name;
+  }
+  const std::string name = std::string(PATH_MAX - 1 - dir.size() - 1 - 9, 'z') + ".other.go";
+  const std::string path = dir + "/" + name;
+  ASSERT_EQ(path.size(), static_cast<size_t>(PATH_MAX - 1));
+  ASSERT_TRUE(writeFile(path, "first"));
+  ASSERT_TRUE(writeFile(path, "second, replaced"));
+  ASSERT_EQ(::linkat(fd, name.c_str(), fd, "linked.go", 0), 0);
+  ASSERT_TRUE(writeFile(path, "third, in place"));
+  const int file = ::openat(fd, "linked.go", O_RDONLY);
+  char buf[64] = {};
+  EXPECT_EQ(::read(file, buf, sizeof buf), 15);
+  EXPECT_STREQ(buf, "third, in place");
+  ::close(file);
+  // A relative link whose target, joined to the link's directory, is
+  // longer than PATH_MAX: created through the link, then replaced.
+  const std::string top = std::string(100, 't') + ".go";
+  std::string up;
+  for (int i = 0; i < 16; ++i) up += "../";
+  ASSERT_EQ(::symlinkat((up + top).c_str(), fd, "up.go"), 0);
+  ASSERT_GT(dir.size() + 1 + up.size() + top.size(), static_cast<size_t>(PATH_MAX));
+  ASSERT_TRUE(writeFile(dir + "/up.go", "created"));
+  EXPECT_EQ(get(top), "created");
+  ASSERT_TRUE(writeFile(dir + "/up.go", "replaced"));
+  EXPECT_EQ(get(top), "replaced");
+  EXPECT_EQ(entries("."), (std::set<std::string>{std::string(250, 'a'), top}));
+
+  DIR* d = ::fdopendir(fd);
+  std::set<std::string> names;
+  while (dirent* e = ::readdir(d)) names.insert(e->d_name);
+  ::closedir(d);
+  EXPECT_EQ(names, (std::set<std::string>{".", "..", name, "linked.go", "up.go"}));
+}
+
 TEST_F(FsTest, WriteFileFailuresNameTheTargetAndLeaveNothing) {
   EXPECT_EQ(writeFile("nodir/x.go", "x").error().message(), "open nodir/x.go: no such file or directory");
   put("plain", "");
@@ -162,6 +235,11 @@ TEST_F(FsTest, WriteFileFailuresNameTheTargetAndLeaveNothing) {
   put("readonly.go", "earlier");
   ASSERT_EQ(::chmod("readonly.go", 0444), 0);
   EXPECT_EQ(writeFile("readonly.go", "x").error().message(), "open readonly.go: permission denied");
+  EXPECT_EQ(get("readonly.go"), "earlier");
+
+  // A linked file is read for its copy, but it is refused as any other.
+  ASSERT_EQ(::link("readonly.go", "readonly-link.go"), 0);
+  EXPECT_EQ(writeFile("readonly-link.go", "x").error().message(), "open readonly-link.go: permission denied");
   EXPECT_EQ(get("readonly.go"), "earlier");
 
   ASSERT_EQ(::mkdir("locked", 0755), 0);
@@ -191,6 +269,17 @@ TEST_F(FsTest, WriteFileThatFailsMidwayKeepsTheEarlierFile) {
   EXPECT_TRUE(writeFailsMidway());
   EXPECT_EQ(get("schema.go"), "earlier content");
   EXPECT_EQ(entries("."), (std::set<std::string>{"schema.go"}));
+}
+
+// The earlier content fits the limit, so its copy is written and the
+// rewrite in place is what fails.
+TEST_F(FsTest, LinkedFileThatFailsMidwayKeepsTheEarlierContentInEveryLink) {
+  put("schema.go", "earl");
+  ASSERT_EQ(::link("schema.go", "link.go"), 0);
+  EXPECT_TRUE(writeFailsMidway());
+  EXPECT_EQ(get("schema.go"), "earl");
+  EXPECT_EQ(get("link.go"), "earl");
+  EXPECT_EQ(entries("."), (std::set<std::string>{"schema.go", "link.go"}));
 }
 
 TEST_F(FsTest, NewFileThatFailsMidwayIsNotLeftBehind) {

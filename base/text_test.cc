@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include <unicode/uchar.h>
+
 #include <gtest/gtest.h>
 
 namespace vask::text {
@@ -33,6 +35,20 @@ TEST(GoQuote, EscapesWhatIsNotPrintable) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(goQuote(c.in), c.want);
   }
+}
+
+// The README and the man page name the Unicode version of the character
+// tables and what it decides; a build with an ICU of another version must
+// be noticed, and those texts brought up to date.
+TEST(UnicodeTables, AreUnicode15) {
+  UVersionInfo version;
+  u_getUnicodeVersion(version);
+  EXPECT_EQ(version[0], 15);
+  EXPECT_EQ(version[1], 0);
+  // U+A7C1 LATIN SMALL LETTER OLD POLISH O, new in Unicode 14, the example
+  // of those texts: written as itself, and a letter.
+  EXPECT_EQ(goQuote("\uA7C1"), "\"\uA7C1\"");
+  EXPECT_TRUE(isLetter(U'\uA7C1'));
 }
 
 TEST(TrimSpace, RemovesUnicodeWhiteSpaceOnly) {

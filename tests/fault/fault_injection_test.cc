@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,7 @@ struct Entry {
   uid_t uid = 0;
   gid_t gid = 0;
   std::string content;  // of a file, read through a link
+  std::pair<dev_t, ino_t> inode;  // of the entry itself, to tell hard links
 };
 using Tree = std::map<std::string, Entry>;  // by path below the root
 
@@ -64,6 +66,7 @@ Tree snapshot(const std::string& root) {
     e.mode = st.st_mode & 07777;
     e.uid = st.st_uid;
     e.gid = st.st_gid;
+    e.inode = {st.st_dev, st.st_ino};
     if (!e.dir) e.content = e2e::readFile(item.path().string());
   }
   return tree;
@@ -97,6 +100,19 @@ void seedEarlierRun(const std::string& work) {
   fsys::create_directories(work + "/db/orderitem");
 }
 
+// An earlier tree whose users.go (with bits of its own) and schema.go each
+// have a second hard link outside it: both are rewritten in place. The
+// earlier schema.go is longer than the new one, so that a rewrite stopped
+// before its final truncation leaves a mix, which must not stay.
+void seedLinkedRun(const std::string& work) {
+  put(work + "/db/schema.go", "// earlier registry\n// " + std::string(3000, 'x') + "\npackage db\n");
+  put(work + "/db/user/users.go", "// earlier users\npackage user\n");
+  ::chmod((work + "/db/user/users.go").c_str(), 0640);
+  fsys::create_directories(work + "/keep");
+  fsys::create_hard_link(work + "/db/schema.go", work + "/keep/schema.go");
+  fsys::create_hard_link(work + "/db/user/users.go", work + "/keep/users.go");
+}
+
 struct Scenario {
   const char* name;
   const char* outDir;
@@ -106,27 +122,65 @@ struct Scenario {
 const Scenario kScenarios[] = {
     {"rerun into an earlier tree", "db", seedEarlierRun},
     {"fresh tree with a missing parent", "out/db", nullptr},
+    {"rerun over hard-linked files", "db", seedLinkedRun},
 };
 
 // The ways to fail the operation op, after a plain EIO: the errno its
 // caller branches on (as a race with another process would give it), a
-// disk that fills up halfway through a write, and an interrupted transfer.
+// disk that fills up halfway through a write, an interrupted transfer, and
+// a SIGTERM that ends the run just before the call.
 std::vector<FaultPlan> plansFor(size_t n, Op op) {
   std::vector<FaultPlan> plans{{n, EIO, Mode::Fail}};
-  if (op == Op::Open || op == Op::Mkdir) plans.push_back({n, EEXIST, Mode::Fail});
-  if (op == Op::Stat || op == Op::Lstat) plans.push_back({n, ENOENT, Mode::Fail});
-  if (op == Op::Write) plans.push_back({n, ENOSPC, Mode::ShortWrite});
-  if (op == Op::Read || op == Op::Write) plans.push_back({n, 0, Mode::Interrupted});
+  if (op == Op::Open || op == Op::Openat || op == Op::Mkdir) plans.push_back({n, EEXIST, Mode::Fail});
+  if (op == Op::Stat || op == Op::Lstat || op == Op::Fstatat) plans.push_back({n, ENOENT, Mode::Fail});
+  if (op == Op::Write || op == Op::Pwrite) plans.push_back({n, ENOSPC, Mode::ShortWrite});
+  if (op == Op::Read || op == Op::Write || op == Op::Pwrite) plans.push_back({n, 0, Mode::Interrupted});
+  plans.push_back({n, 0, Mode::Terminated});
   return plans;
 }
 
-std::string describe(const FaultPlan& plan) {
-  switch (plan.mode) {
+std::string describe(Mode mode, int errnum) {
+  switch (mode) {
     case Mode::Interrupted: return "EINTR";
-    case Mode::ShortWrite: return std::string("short, then ") + strerrorname_np(plan.errnum);
+    case Mode::Terminated: return "SIGTERM";
+    case Mode::ShortWrite: return std::string("short, then ") + strerrorname_np(errnum);
     case Mode::Fail: break;
   }
-  return strerrorname_np(plan.errnum);
+  return strerrorname_np(errnum);
+}
+
+std::string describe(const FaultPlan& plan) { return describe(plan.mode, plan.errnum); }
+
+// The operations that rewrite a file in place: a fault in one of them
+// makes the run put the earlier content back, and those operations are
+// then failed as well. The close that ends the rewrite comes right after
+// its ftruncate.
+bool rewritesInPlace(const std::vector<Event>& events, size_t n) {
+  const Event& e = events[n - 1];
+  return e.op == Op::Pwrite || e.op == Op::Ftruncate ||
+         (e.op == Op::Close && n > 1 && events[n - 2].op == Op::Ftruncate && events[n - 2].path == e.path);
+}
+
+// The copy of earlier content that a failed run names as kept: after
+// "kept in" when it could not be put back, or as the file that could not
+// be removed. Empty when the error names none.
+std::string keptCopy(const std::string& err) {
+  const std::string keptIn = "; the earlier content is kept in ";
+  if (const size_t at = err.find(keptIn); at != std::string::npos) {
+    return err.substr(at + keptIn.size(), err.find('\n') - at - keptIn.size());
+  }
+  const std::string remove = "Error: remove ";
+  if (err.starts_with(remove)) return err.substr(remove.size(), err.find(": ", remove.size()) - remove.size());
+  return "";
+}
+
+// The file that a hidden copy ".NAME.tmpXXXXXXXX" was made of: DIR/NAME.
+std::string originalOf(const std::string& copy) {
+  const size_t slash = copy.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : copy.substr(0, slash + 1);
+  const std::string name = copy.substr(dir.size());
+  if (!name.starts_with(".") || name.size() < 13 || name.compare(name.size() - 12, 4, ".tmp") != 0) return "";
+  return dir + name.substr(1, name.size() - 13);
 }
 
 // A temporary file's random part, masked so that the matrix reads the same
@@ -142,9 +196,20 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
                                   const Tree& after, const std::string& registryPath) {
   std::vector<std::string> found;
   auto problem = [&](std::string what) { found.push_back(std::move(what)); };
-  if (run.signal != 0) problem("killed by signal " + std::to_string(run.signal));
-  if (run.status != 0 && run.status != 1) problem("exit status " + std::to_string(run.status));
-  if (plan.n > run.events.size() || !run.events[plan.n - 1].faulted) problem("the fault was not injected");
+  // A terminated run ends in its signal handler, with no word and no log
+  // of its operations.
+  const bool terminated = plan.mode == Mode::Terminated || (plan.then != 0 && plan.thenMode == Mode::Terminated);
+  if (terminated) {
+    if (run.signal != SIGTERM) problem("not ended by SIGTERM but with status " + std::to_string(run.status));
+    if (!run.err.empty()) problem("standard error: " + run.err);
+  } else {
+    if (run.signal != 0) problem("killed by signal " + std::to_string(run.signal));
+    if (run.status != 0 && run.status != 1) problem("exit status " + std::to_string(run.status));
+    if (plan.n > run.events.size() || !run.events[plan.n - 1].faulted) problem("the fault was not injected");
+    if (plan.then != 0 && (plan.then > run.events.size() || !run.events[plan.then - 1].faulted)) {
+      problem("the second fault was not injected");
+    }
+  }
   if (!run.out.empty()) problem("standard output: " + run.out);
 
   // The owner is kept only where the system allows it, so a refused
@@ -173,10 +238,35 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
   if (plan.mode == Mode::Interrupted) problem("an interrupted call was not retried");
   const bool oneErrorLine = run.err.starts_with("Error: ") && run.err.ends_with("\n") &&
                             std::count(run.err.begin(), run.err.end(), '\n') == 1;
-  if (!oneErrorLine) problem("standard error is not one error line: " + run.err);
-  if (run.err.find(".tmp") != std::string::npos) problem("the error names a temporary file");
+  if (!oneErrorLine && !terminated) problem("standard error is not one error line: " + run.err);
+
+  // A copy of earlier content that could not be put back or removed is
+  // kept, and named; it must hold that content whole. Its file may then
+  // hold anything, if the content could not be put back.
+  std::string copy = keptCopy(run.err);
+  if (terminated && plan.then != 0) {
+    // Terminated after a failed close, which leaves the content in doubt
+    // until it is put back, the copy stays, unnamed.
+    for (const auto& [path, e] : after) {
+      if (!before.contains(path) && !clean.contains(path) && !originalOf(path).empty()) copy = path;
+    }
+  }
+  const std::string original = originalOf(copy);
+  const bool restoreFailed = run.err.find("; the earlier content is kept in ") != std::string::npos;
+  if (restoreFailed && plan.then != 0 && plan.thenMode == Mode::Interrupted) {
+    problem("an interrupted call of the put-back was not retried");
+  }
+  if (!copy.empty()) {
+    const auto kept = after.find(copy), earlier = before.find(original);
+    if (original.empty() || kept == after.end() || earlier == before.end() ||
+        kept->second.content != earlier->second.content) {
+      problem("the error names " + copy + ", which does not hold the earlier content of " + original);
+    }
+  } else if (run.err.find(".tmp") != std::string::npos) {
+    problem("the error names a temporary file");
+  }
   for (const auto& [path, e] : after) {
-    if (!before.contains(path) && !clean.contains(path)) problem("left behind: " + path);
+    if (!before.contains(path) && !clean.contains(path) && path != copy) problem("left behind: " + path);
   }
   for (const auto& [path, e] : before) {
     const auto it = after.find(path);
@@ -184,7 +274,8 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
       problem("missing: " + path);
     } else if (it->second.dir != e.dir) {
       problem("changed kind: " + path);
-    } else if (!e.dir && !same(it->second, e, false) && !isNew(path, it->second)) {
+    } else if (!e.dir && !same(it->second, e, false) && !isNew(path, it->second) &&
+               !(restoreFailed && before.contains(original) && it->second.inode == before.at(original).inode)) {
       problem("neither the earlier nor the new file: " + path);
     }
   }
@@ -198,7 +289,25 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
   const auto earlier = before.find(registryPath), now = after.find(registryPath);
   const bool registryKept = earlier == before.end() ? now == after.end()
                                                     : now != after.end() && now->second.content == earlier->second.content;
-  if (!registryKept) problem("a failed run changed " + registryPath);
+  // Unless its earlier content is in the copy that the error names: the
+  // registry was then written whole, last, and only the copy remained, or
+  // neither its rewrite nor the putting back of its content succeeded. A
+  // run terminated after the registry was written whole was done.
+  const bool registryDone = terminated && now != after.end() && isNew(registryPath, now->second);
+  if (!registryKept && original != registryPath && !registryDone) problem("a failed run changed " + registryPath);
+  return found;
+}
+
+// Hard links stay links: paths that named one file before the run, and
+// still exist, name one file after it, whatever the outcome.
+std::vector<std::string> separatedLinks(const Tree& before, const Tree& after) {
+  std::vector<std::string> found;
+  for (const auto& [a, ea] : before) {
+    for (const auto& [b, eb] : before) {
+      if (a >= b || ea.dir || ea.inode != eb.inode || !after.contains(a) || !after.contains(b)) continue;
+      if (after.at(a).inode != after.at(b).inode) found.push_back("the links " + a + " and " + b + " were separated");
+    }
+  }
   return found;
 }
 
@@ -208,15 +317,23 @@ struct Row {
   Event event;
   ForkedRun run;
   std::vector<std::string> faults;
+  Event then{};  // the operation of the second fault, if any
 };
 
 std::string matrix(const std::vector<Row>& rows) {
   std::ostringstream s;
   for (const Row& r : rows) {
     s << r.scenario->name << " | " << r.plan.n << " | " << fs::faults::opName(r.event.op) << ' '
-      << stable(r.event.path) << " | " << describe(r.plan) << " | ";
+      << stable(r.event.path) << " | " << describe(r.plan);
+    if (r.plan.then != 0) {
+      s << ", then " << r.plan.then << " | " << fs::faults::opName(r.then.op) << ' ' << stable(r.then.path) << " | "
+        << describe(r.plan.thenMode, r.plan.thenErrnum);
+    }
+    s << " | ";
     if (r.run.status == 0 && r.faults.empty()) {
       s << "absorbed: run succeeded, tree complete";
+    } else if (r.run.signal != 0) {
+      s << "ended by signal " << r.run.signal << (r.faults.empty() ? ", every file whole" : "");
     } else {
       s << "status " << r.run.status << ", " << stable(r.run.err.substr(0, r.run.err.find('\n')));
     }
@@ -227,14 +344,24 @@ std::string matrix(const std::vector<Row>& rows) {
 }
 
 std::string summary(const std::vector<Row>& rows) {
-  std::map<std::string, std::pair<int, int>> byKind;  // failed runs, absorbed faults
+  std::map<std::string, std::pair<int, int>> byKind;  // failed or terminated runs, absorbed faults
   for (const Row& r : rows) {
-    auto& counts = byKind[std::string(fs::faults::opName(r.event.op)) + " " + describe(r.plan)];
+    std::string kind = std::string(fs::faults::opName(r.event.op)) + " " + describe(r.plan);
+    if (r.plan.then != 0) {
+      kind = "restore after a failed rewrite: " + std::string(fs::faults::opName(r.then.op)) + " " +
+             describe(r.plan.thenMode, r.plan.thenErrnum);
+    }
+    auto& counts = byKind[kind];
     (r.run.status == 0 ? counts.second : counts.first)++;
   }
   std::ostringstream s;
+  s << rows.size() << " faulted runs\n";
   for (const auto& [kind, counts] : byKind) {
-    s << kind << ": " << counts.first << " reported, " << counts.second << " absorbed\n";
+    if (kind.ends_with("SIGTERM")) {
+      s << kind << ": " << counts.first << " runs ended by the signal\n";
+    } else {
+      s << kind << ": " << counts.first << " reported, " << counts.second << " absorbed\n";
+    }
   }
   return s.str();
 }
@@ -278,22 +405,41 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
     }
     const std::string registryPath = fsys::path(scenario.outDir) / "schema.go";
 
+    auto trial = [&](const FaultPlan& plan, const Event& event, const Event& then) {
+      Trial t = runScenario(scenario, plan);
+      std::vector<std::string> faults = faultsOf(t.run, plan, t.before, clean.after, t.after, registryPath);
+      for (std::string& f : separatedLinks(t.before, t.after)) faults.push_back(std::move(f));
+      anyFaultFound |= !faults.empty();
+      if (plan.errnum == EIO && t.run.err.find("input/output error") != std::string::npos) {
+        ++reportedWithInjectedReason;
+      }
+      rows.push_back({&scenario, plan, event, t.run, std::move(faults), then});
+      return t.run;
+    };
     for (size_t n = 1; n <= clean.run.events.size(); ++n) {
       const Event& event = clean.run.events[n - 1];
       for (const FaultPlan& plan : plansFor(n, event.op)) {
-        Trial t = runScenario(scenario, plan);
-        std::vector<std::string> faults = faultsOf(t.run, plan, t.before, clean.after, t.after, registryPath);
-        anyFaultFound |= !faults.empty();
-        if (plan.errnum == EIO && t.run.err.find("input/output error") != std::string::npos) {
-          ++reportedWithInjectedReason;
+        const ForkedRun run = trial(plan, event, {});
+        if (!rewritesInPlace(clean.run.events, n) || run.status == 0) continue;
+        // The put-back that the failure started: each of its operations
+        // fails in turn too.
+        for (size_t m = n + 1; m <= run.events.size(); ++m) {
+          if (run.events[m - 1].faulted) continue;
+          for (const FaultPlan& second : plansFor(m, run.events[m - 1].op)) {
+            FaultPlan both = plan;
+            both.then = m;
+            both.thenErrnum = second.errnum;
+            both.thenMode = second.mode;
+            trial(both, event, run.events[m - 1]);
+          }
         }
-        rows.push_back({&scenario, plan, event, std::move(t.run), std::move(faults)});
       }
     }
   }
   EXPECT_FALSE(anyFaultFound) << matrix(rows);
   // Guards against a seam that injects nothing, where every run succeeds.
-  EXPECT_GT(reportedWithInjectedReason, rows.size() / 4) << matrix(rows);
+  const size_t notTerminated = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.run.signal == 0; });
+  EXPECT_GT(reportedWithInjectedReason, notTerminated / 4) << matrix(rows);
   std::cout << summary(rows) << matrix(rows);
 }
 

@@ -37,6 +37,7 @@ std::string slurp(const std::string& path) {
   std::vector<std::string_view> argv{"vask"};
   argv.insert(argv.end(), args.begin(), args.end());
   fs::faults::failAt(plan.n, plan.errnum, plan.mode);
+  if (plan.then != 0) fs::faults::alsoFailAt(plan.then, plan.thenErrnum, plan.thenMode);
   const int status = vask::runCommand(argv);
   const std::vector<fs::faults::Event> events = fs::faults::events();
   fs::faults::reset();

@@ -11,11 +11,16 @@
 
 namespace vask::fault {
 
-// The n-th file operation fails as mode says (n == 0: none does).
+// The n-th file operation fails as mode says (n == 0: none does), and so
+// does the then-th one, a later one, with thenErrnum and thenMode (then ==
+// 0: no second fault).
 struct FaultPlan {
   std::size_t n = 0;
   int errnum = 0;
   fs::faults::Mode mode = fs::faults::Mode::Fail;
+  std::size_t then = 0;
+  int thenErrnum = 0;
+  fs::faults::Mode thenMode = fs::faults::Mode::Fail;
 };
 
 struct ForkedRun {
