@@ -111,7 +111,10 @@ void Printer::exprList(Pos prev, ExprList list, int depth, unsigned mode, Pos ne
       lnsum += std::log(static_cast<double>(size));
       ++count;
     }
-    prevLine = endOf(x).line;
+    // The line the element starts on, as gofmt keeps it: an element that
+    // follows a multi-line one on the line where that one ends still counts
+    // as after a line break (so a key-value pair there gets its key cell).
+    prevLine = line;
   }
 
   if ((mode & kCommaTerm) != 0 && next.valid() && pos_.line < next.line) {

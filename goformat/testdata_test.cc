@@ -24,10 +24,18 @@ const fs::path kTestdata = "testdata";
 const char* const kCaseDirs[] = {"", "errors", "recovery"};
 
 // Where the formatter knowingly differs from gofmt: an error instead of
-// gofmt's output, with the error expected.
-const std::map<std::string, std::string> kRefusedByDesign = {
+// gofmt's output, with the error expected for the input and for gofmt's
+// output (empty when that output is accepted, and formats to itself).
+struct Refusal {
+  std::string input;
+  std::string output;
+};
+const std::map<std::string, Refusal> kRefusedByDesign = {
     // gofmt sorts grouped imports; this formatter refuses them.
-    {"pkg-injected-import-group", "3:13: grouped import declarations are not supported"},
+    {"pkg-injected-import-group",
+     {"3:13: grouped import declarations are not supported", "5:1: grouped import declarations are not supported"}},
+    // gofmt turns `` and '' in a doc comment into typographic quotes.
+    {"probe-doc-comment-quotes", {"1:1: doc comments that gofmt would reformat are not supported", ""}},
 };
 
 std::string readFile(const fs::path& path) {
@@ -70,7 +78,7 @@ TEST_P(TestdataCase, FormatsLikeGofmt) {
 
   if (auto refused = kRefusedByDesign.find(name); refused != kRefusedByDesign.end()) {
     ASSERT_FALSE(got.has_value()) << *got;
-    EXPECT_EQ(got.error().message(), refused->second);
+    EXPECT_EQ(got.error().message(), refused->second.input);
     return;
   }
   if (fs::exists(kTestdata / (name + ".out"))) {
@@ -88,8 +96,10 @@ class TestdataOutput : public testing::TestWithParam<std::string> {};
 TEST_P(TestdataOutput, IsFixedPoint) {
   const std::string formatted = readFile(kTestdata / (GetParam() + ".out"));
   const Result<std::string> again = format(formatted);
-  if (kRefusedByDesign.count(GetParam()) != 0) {
-    EXPECT_FALSE(again.has_value()) << "refused input, accepted output";
+  if (auto refused = kRefusedByDesign.find(GetParam());
+      refused != kRefusedByDesign.end() && !refused->second.output.empty()) {
+    ASSERT_FALSE(again.has_value()) << "refused input, accepted output";
+    EXPECT_EQ(again.error().message(), refused->second.output);
     return;
   }
   ASSERT_TRUE(again.has_value()) << again.error().message();
