@@ -53,7 +53,13 @@ FormatOracle::FormatOracle() {
   child_ = spawn({formatOracleProgram(), "-serve"}, "", environment(), ChildInput::Pipe, ChildError::Inherit);
 }
 
-FormatOracle::~FormatOracle() { waitFor(child_); }
+FormatOracle::~FormatOracle() {
+  try {
+    waitFor(child_);  // closing its input ends the process
+  } catch (const std::exception&) {
+    // nothing to do for a process that cannot be waited for
+  }
+}
 
 OracleAnswer FormatOracle::format(std::string_view src) {
   if (src.size() > UINT32_MAX) throw std::runtime_error("format oracle: input too large");
