@@ -185,8 +185,8 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
             << " differing (" << f.differingInCountOnly << " of them in the count of further errors only), "
             << f.refused << " refused as not supported\n";
   EXPECT_EQ(f.differing, 0u) << "all differing inputs are in " << failures.string();
-  // The generated shapes lie inside what vask handles; only mutations can
-  // reach beyond it, and few of them do.
+  // Multi-line comments, build constraints and form feeds in hostile names,
+  // and mutations, reach beyond what vask handles; few inputs do.
   EXPECT_LE(f.refused, f.inputs / 20);
 }
 
