@@ -19,4 +19,10 @@ std::string ErrorList::first() const {
   return std::to_string(firstPos_.line) + ":" + std::to_string(firstPos_.column) + ": " + firstMessage_;
 }
 
+std::string ErrorList::message() const {
+  std::string text = first();
+  if (count_ > 1) text += " (and " + std::to_string(count_ - 1) + " more errors)";
+  return text;
+}
+
 }  // namespace vask::goformat

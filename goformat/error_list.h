@@ -1,7 +1,9 @@
-// The errors found while reading a source text. Only the first one by
-// position is reported, as "LINE:COLUMN: message", but the list remembers the
-// line of the latest one: the parser drops an error on the same line as the
-// one before, since that is most likely a consequence of it.
+// The errors found while reading a source text, reported as Go's own tools
+// report them: the first one by line, column and message text, as
+// "LINE:COLUMN: message", and the number of the others. Only those are kept,
+// whatever the count. The list also remembers the line of the latest one:
+// a parser drops an error on the same line as the one before, since that is
+// most likely a consequence of it.
 #pragma once
 
 #include <string>
@@ -20,6 +22,9 @@ class ErrorList {
   int32_t lastLine() const { return lastLine_; }
   // The first error by line, column and then message text.
   std::string first() const;
+  // The first error, followed by " (and N more errors)" when there are N
+  // others.
+  std::string message() const;
 
  private:
   int count_ = 0;

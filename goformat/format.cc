@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "goformat/arena.h"
+#include "goformat/checker.h"
 #include "goformat/comment_queue.h"
 #include "goformat/error_list.h"
 #include "goformat/line_structure.h"
@@ -45,9 +46,11 @@ Result<bool> formatPass(std::string_view src, bool guess, std::string& out) {
   return !aligner.guessedWrong();
 }
 
+// Offsets are 32-bit; a larger text is no source file anyway.
+constexpr size_t kMaxSize = size_t{1} << 30;
+
 Result<std::string> formatOnce(std::string_view src) {
-  // Offsets are 32-bit; a larger text is no source file anyway.
-  if (src.size() >= (size_t{1} << 30)) return fail("1:1: source text too large");
+  if (src.size() >= kMaxSize) return fail("1:1: source text too large");
 
   // The output is about as long as the source; more only where alignment
   // pads, when growing once is cheap.
@@ -62,9 +65,7 @@ Result<std::string> formatOnce(std::string_view src) {
   return out;
 }
 
-}  // namespace
-
-Result<std::string> format(std::string_view src) {
+Result<std::string> formatStable(std::string_view src) {
   Result<std::string> out = formatOnce(src);
   if (!out) return out;
   // Where lines were joined, split or rewritten, the result must format to
@@ -76,6 +77,18 @@ Result<std::string> format(std::string_view src) {
                   ": layouts that gofmt would format differently a second time are not supported");
     }
   }
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> format(std::string_view src) {
+  Result<std::string> out = formatStable(src);
+  if (out || src.size() >= kMaxSize) return out;
+  // The formatter stops at its first error, and refuses some valid Go. What
+  // gofmt says about the text decides: all of its errors if it has any,
+  // else the refusal.
+  if (std::optional<std::string> message = gofmtError(src)) return fail(std::move(*message));
   return out;
 }
 

@@ -11,12 +11,13 @@ namespace vask::goformat {
 
 // Returns src, a whole Go source file, in gofmt's canonical layout, or an
 // error whose message reads "LINE:COLUMN: message" (both 1-based, the column
-// counted in bytes). Text that is not valid Go is an error, with gofmt's
-// message where it can be had. So is valid Go outside the part of the
-// language this formatter handles (see parser.h), with a message that names
-// the construct, and text whose gofmt layout would not be stable under a
-// second gofmt: whatever this function returns, it returns unchanged when
-// given again.
+// counted in bytes). Text that is not valid Go is an error with gofmt's
+// message for the file: its first error and, when there are N more,
+// " (and N more errors)". Valid Go outside the part of the language this
+// formatter handles (see parser.h) is an error too, with a message that
+// names the construct, and so is text whose gofmt layout would not be stable
+// under a second gofmt: whatever this function returns, it returns unchanged
+// when given again.
 Result<std::string> format(std::string_view src);
 
 }  // namespace vask::goformat

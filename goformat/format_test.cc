@@ -204,7 +204,7 @@ TEST(FormatTest, RejectsWhatIsNotGo) {
       {"binary digit", "package p\nvar x = 0b102\n", "2:13: invalid digit '2' in binary literal"},
       {"hex float without exponent", "package p\nvar x = 0x1.0\n", "2:14: hexadecimal mantissa requires a 'p' exponent"},
       {"octal exponent", "package p\nvar x = 0o1e3\n", "2:12: 'e' exponent requires decimal mantissa"},
-      {"NUL", std::string("package p\0\n", 11), "1:10: illegal character NUL"},
+      {"NUL", std::string("package p\0\n", 11), "1:10: illegal character NUL (and 1 more errors)"},
       {"BOM not first", "package p\n\xef\xbb\xbf", "2:1: illegal byte order mark"},
       {"bad UTF-8 in a comment", "package p\n// \xff\n", "2:4: illegal UTF-8 encoding"},
       {"vertical tab", "package p\v\n", "1:10: illegal character U+000B"},
@@ -239,7 +239,7 @@ TEST(FormatTest, DecisionsOnTextFarAhead) {
   expectFails({
       {"an error after many specs", many + "x\n)\n", "1003:1: missing variable type or initialization"},
       {"the first error by position, not the last",
-       "package p\nvar (\na = \"\xff\"\nb = )\n)\n", "3:6: illegal UTF-8 encoding"},
+       "package p\nvar (\na = \"\xff\"\nb = )\n)\n", "3:6: illegal UTF-8 encoding (and 2 more errors)"},
   });
 }
 

@@ -114,29 +114,29 @@ TEST(GeneratedTextTest, RegistryAcceptsOddButValidPackageNames) {
 
 TEST(GeneratedTextTest, RegistryFailsForPackageNamesThatAreNotIdentifiers) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"type", "3:9: expected 'IDENT', found 'type'"},
-      {"func", "3:9: expected 'IDENT', found 'func'"},
-      {"map", "3:9: expected 'IDENT', found 'map'"},
-      {"package", "3:9: expected 'IDENT', found 'package'"},
-      {"import", "3:9: expected 'IDENT', found 'import'"},
-      {"interface", "3:9: expected 'IDENT', found 'interface'"},
+      {"type", "3:9: expected 'IDENT', found 'type' (and 1 more errors)"},
+      {"func", "3:9: expected 'IDENT', found 'func' (and 1 more errors)"},
+      {"map", "3:9: expected 'IDENT', found 'map' (and 1 more errors)"},
+      {"package", "3:9: expected 'IDENT', found 'package' (and 1 more errors)"},
+      {"import", "3:9: expected 'IDENT', found 'import' (and 1 more errors)"},
+      {"interface", "3:9: expected 'IDENT', found 'interface' (and 1 more errors)"},
       {"return", "3:9: expected 'IDENT', found 'return'"},
-      {"default", "3:9: expected 'IDENT', found 'default'"},
-      {"range", "3:9: expected 'IDENT', found 'range'"},
+      {"default", "3:9: expected 'IDENT', found 'default' (and 1 more errors)"},
+      {"range", "3:9: expected 'IDENT', found 'range' (and 1 more errors)"},
       {"my-app", "3:11: expected ';', found '-'"},
       {"my app", "3:12: expected ';', found app"},
       {"2fa", "3:9: expected 'IDENT', found 2"},
       {"0x", "3:11: hexadecimal literal has no digits"},
-      {".", "3:9: expected 'IDENT', found '.'"},
+      {".", "3:9: expected 'IDENT', found '.' (and 1 more errors)"},
       {"..", "3:9: expected 'IDENT', found '.'"},
-      {"/", "3:9: expected 'IDENT', found '/'"},
+      {"/", "3:9: expected 'IDENT', found '/' (and 1 more errors)"},
       {"\"db\"", "3:9: expected 'IDENT', found \"db\""},
       {"`db", "3:9: raw string literal not terminated"},
       {"d\nb", "4:1: expected declaration, found b"},
       {"db\nvar X = 1", "6:2: expected declaration, found 'import'"},
       {"e\u0301", "3:10: illegal character U+0301 '\u0301'"},
-      {"\u20ac", "3:9: illegal character U+20AC '\u20ac'"},
-      {"db\xc3", "3:11: illegal UTF-8 encoding"},
+      {"\u20ac", "3:9: illegal character U+20AC '\u20ac' (and 1 more errors)"},
+      {"db\xc3", "3:11: illegal UTF-8 encoding (and 1 more errors)"},
   };
   for (const auto& [name, message] : cases) {
     SCOPED_TRACE(name);
@@ -148,7 +148,7 @@ TEST(GeneratedTextTest, RegistryFailsForPackageNamesThatAreNotIdentifiers) {
 
 TEST(GeneratedTextTest, RegistryFailsForTableIdentifiersThatAreNotIdentifiers) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "9:3: expected 'IDENT', found '='"},
+      {"", "9:3: expected 'IDENT', found '=' (and 2 more errors)"},
       {"2FaCode", "9:2: expected 'IDENT', found 2"},
       {"0X", "9:4: hexadecimal literal has no digits"},
       {"08", "9:3: invalid digit '8' in octal literal"},
@@ -196,12 +196,12 @@ TEST(GeneratedTextTest, ColumnFileFailsForBadIdentifiersAndPackageNames) {
   const std::vector<Column> id = {{"ID", "id", "uuid"}};
   const std::vector<std::pair<std::string, std::string>> cases = {
       {columnFileText("user", "users", {{"ID", "id", "uuid"}, {"2FaEnabled", "2fa_enabled", "bool"}}),
-       "13:2: expected 'IDENT', found 2"},
-      {columnFileText("user", "users", {{"ID", "id", "uuid"}, {"", "__", "text"}}), "13:7: expected ';', found '.'"},
-      {columnFileText("type", "types", id), "3:9: expected 'IDENT', found 'type'"},
-      {columnFileText("map", "maps", id), "3:9: expected 'IDENT', found 'map'"},
+       "13:2: expected 'IDENT', found 2 (and 1 more errors)"},
+      {columnFileText("user", "users", {{"ID", "id", "uuid"}, {"", "__", "text"}}), "13:7: expected ';', found '.' (and 1 more errors)"},
+      {columnFileText("type", "types", id), "3:9: expected 'IDENT', found 'type' (and 1 more errors)"},
+      {columnFileText("map", "maps", id), "3:9: expected 'IDENT', found 'map' (and 1 more errors)"},
       {columnFileText("2facode", "2fa_codes", id), "3:9: expected 'IDENT', found 2"},
-      {columnFileText(".", "", id), "3:9: expected 'IDENT', found '.'"},
+      {columnFileText(".", "", id), "3:9: expected 'IDENT', found '.' (and 1 more errors)"},
       {columnFileText("..", "", id), "3:9: expected 'IDENT', found '.'"},
       {columnFileText("my-app", "", id), "3:11: expected ';', found '-'"},
       {columnFileText("my app", "", id), "3:12: expected ';', found app"},

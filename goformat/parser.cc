@@ -15,23 +15,6 @@ bool isBuildConstraint(std::string_view text) {
   return text.starts_with("+build");
 }
 
-// A literal as a message shows it. A raw string can span lines (its
-// carriage returns are gone by now), and the message must stay on one line,
-// since the command prints it as one "Error: " line; so each line feed is
-// written as \n.
-std::string literalOnOneLine(std::string_view lit) {
-  std::string out;
-  out.reserve(lit.size());
-  for (const char c : lit) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 Parser::Parser(std::string_view src, Arena& arena, Arena& texts, ErrorList& errors, CommentQueue& comments)

@@ -18,10 +18,11 @@
 //                elements may be keyed and may elide their type.
 //
 // Semicolons are those of the source, written or inserted by the lexer.
-// It follows Go's own parser closely, so that it rejects the same texts and
-// reports the first error where gofmt does: text that is not Go is an error;
-// Go outside this subset is an error that names the construct. Parsing stops
-// at the first syntax error. Lists are loops; nesting is limited.
+// It follows Go's own parser closely, so that it rejects the same texts:
+// text that is not Go is an error; Go outside this subset is an error that
+// names the construct. Parsing stops at the first error, which keeps this
+// parser lean; what gofmt reports for a text that fails is the Checker's
+// (checker.h) to find. Lists are loops; nesting is limited.
 //
 // The file is read on demand, one declaration at a time and, in a const or
 // var group, one spec at a time, so that the printer can print and free each

@@ -92,4 +92,17 @@ bool isValidImportPath(std::string_view lit) {
   return true;
 }
 
+std::string literalOnOneLine(std::string_view lit) {
+  std::string out;
+  out.reserve(lit.size());
+  for (const char c : lit) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace vask::goformat

@@ -16,4 +16,10 @@ std::optional<std::string> unquote(std::string_view lit);
 // path of allowed characters only.
 bool isValidImportPath(std::string_view lit);
 
+// A literal as an error message shows it. A raw string can span lines (its
+// carriage returns are gone by now), and a message must stay on one line,
+// since the command prints it as one "Error: " line; so each line feed is
+// written as \n.
+std::string literalOnOneLine(std::string_view lit);
+
 }  // namespace vask::goformat

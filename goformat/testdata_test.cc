@@ -1,5 +1,6 @@
-// Runs every case of testdata/: real gofmt results, NAME.in with either the
-// formatted NAME.out or gofmt's error message in NAME.err.
+// Runs every case of testdata/, testdata/errors/ and testdata/recovery/:
+// real gofmt results, NAME.in with either the formatted NAME.out or gofmt's
+// complete error message in NAME.err.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kTestdata = "testdata";
+// Cases are named DIR/NAME, DIR one of these.
+const char* const kCaseDirs[] = {"", "errors", "recovery"};
 
 // Where the formatter knowingly differs from gofmt: an error instead of
 // gofmt's output, with the error expected.
@@ -32,11 +35,15 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The names of the cases, all of them or those with an output.
+// The names of the cases, all of them or those with an output, as paths
+// below testdata/ without the extension.
 std::vector<std::string> caseNames(const std::string& extension) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kTestdata)) {
-    if (entry.path().extension() == extension) names.push_back(entry.path().stem().string());
+  for (const char* dir : kCaseDirs) {
+    for (const auto& entry : fs::directory_iterator(kTestdata / dir)) {
+      if (entry.path().extension() != extension) continue;
+      names.push_back((fs::path(dir) / entry.path().stem()).string());
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -44,15 +51,13 @@ std::vector<std::string> caseNames(const std::string& extension) {
 
 std::string testName(const testing::TestParamInfo<std::string>& info) {
   std::string id = info.param;
-  std::replace(id.begin(), id.end(), '-', '_');
+  std::replace_if(id.begin(), id.end(), [](char c) { return c == '-' || c == '/'; }, '_');
   return id;
 }
 
-// gofmt's message without the count of further errors, which this formatter
-// does not report since it stops at the first one.
-std::string firstError(std::string message) {
+// gofmt's message as recorded, without the line feed after it.
+std::string recordedError(std::string message) {
   if (!message.empty() && message.back() == '\n') message.pop_back();
-  if (const size_t more = message.find(" (and "); more != std::string::npos) message.erase(more);
   return message;
 }
 
@@ -73,7 +78,7 @@ TEST_P(TestdataCase, FormatsLikeGofmt) {
     EXPECT_EQ(*got, readFile(kTestdata / (name + ".out")));
   } else {
     ASSERT_FALSE(got.has_value()) << *got;
-    EXPECT_EQ(got.error().message(), firstError(readFile(kTestdata / (name + ".err"))));
+    EXPECT_EQ(got.error().message(), recordedError(readFile(kTestdata / (name + ".err"))));
   }
 }
 

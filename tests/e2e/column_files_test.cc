@@ -188,15 +188,18 @@ TEST_F(ColumnFilesTest, InvalidTextStopsTheRunAtThatTable) {
   struct Case {
     const char* name;
     std::string badTable;  // the statement whose file cannot be formatted
-    std::string messageStart;
+    std::string message;  // gofmt's, complete
   } cases[] = {
       {"column identifier starting with a digit", "CREATE TABLE flags (\n  id int,\n  2fa_enabled bool\n);\n",
-       "Error: formatting code: 13:2: "},
-      {"empty column identifier", "CREATE TABLE flags (\n  id int,\n  __ int\n);\n", "Error: formatting code: 13:"},
-      {"package name is a keyword", "CREATE TABLE types (\n  id int\n);\n", "Error: formatting code: 3:9: "},
-      {"package map", "CREATE TABLE maps (\n  id int\n);\n", "Error: formatting code: 3:9: "},
+       "Error: formatting code: 13:2: expected 'IDENT', found 2 (and 1 more errors)\n"},
+      {"empty column identifier", "CREATE TABLE flags (\n  id int,\n  __ int\n);\n",
+       "Error: formatting code: 13:7: expected ';', found '.' (and 1 more errors)\n"},
+      {"package name is a keyword", "CREATE TABLE types (\n  id int\n);\n",
+       "Error: formatting code: 3:9: expected 'IDENT', found 'type' (and 1 more errors)\n"},
+      {"package map", "CREATE TABLE maps (\n  id int\n);\n",
+       "Error: formatting code: 3:9: expected 'IDENT', found 'map' (and 1 more errors)\n"},
       {"package name starting with a digit", "CREATE TABLE 2fa_codes (\n  id int\n);\n",
-       "Error: formatting code: 3:9: "},
+       "Error: formatting code: 3:9: expected 'IDENT', found 2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,8 +209,7 @@ TEST_F(ColumnFilesTest, InvalidTextStopsTheRunAtThatTable) {
     const RunResult r = runVask({"-o", "db", "schema.sql"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind(c.messageStart, 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_EQ(r.err, c.message);
     // Earlier tables stay, the failing table's directory stays empty, later
     // tables and the registry are never written.
     EXPECT_TRUE(fsys::exists(dir.join("db/user/users.go")));

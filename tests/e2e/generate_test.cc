@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "cmd/version/build_settings.h"
 #include "cmd/version/version.h"
@@ -176,14 +178,22 @@ TEST_F(GenerateTest, OutputDirectoryNamesThePackage) {
 
 TEST_F(GenerateTest, InvalidPackageNameFailsAfterTheTablesAreWritten) {
   const char* schema = "CREATE TABLE users (\n  id int\n);\n";
-  for (const std::string outDir : {".", "type", "my-app", "2fa", "./db/."}) {
+  // gofmt's complete messages: the first error and the count of the others.
+  const std::pair<std::string, std::string> cases[] = {
+      {".", "3:9: expected 'IDENT', found '.' (and 1 more errors)"},
+      {"type", "3:9: expected 'IDENT', found 'type' (and 1 more errors)"},
+      {"./type", "3:9: expected 'IDENT', found 'type' (and 1 more errors)"},
+      {"my-app", "3:11: expected ';', found '-'"},
+      {"2fa", "3:9: expected 'IDENT', found 2"},
+      {"./db/.", "3:9: expected 'IDENT', found '.' (and 1 more errors)"},
+  };
+  for (const auto& [outDir, message] : cases) {
     SCOPED_TRACE(outDir);
     TempDir dir;
     dir.writeFile("schema.sql", schema);
     const RunResult r = runVask({"-o", outDir, "schema.sql"}, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("Error: formatting code: 3:", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(r.err, "Error: formatting code: " + message + "\n");
     const std::string out = dir.join(outDir);
     EXPECT_TRUE(fsys::exists(out + "/user/users.go"));
     EXPECT_FALSE(fsys::exists(out + "/schema.go"));
@@ -193,7 +203,7 @@ TEST_F(GenerateTest, InvalidPackageNameFailsAfterTheTablesAreWritten) {
 TEST_F(GenerateTest, EmptyTableIdentifierFailsAtTheRegistry) {
   const RunResult r = run("db", "CREATE TABLE _ (\n  id int\n);\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("Error: formatting code: 8:", 0), 0u) << r.err;
+  EXPECT_EQ(r.err, "Error: formatting code: 8:3: expected 'IDENT', found '=' (and 2 more errors)\n");
   // Its column constants file went into the output directory itself.
   EXPECT_EQ(listTree(dir_.join("db")), "f 0644 _.go\n");
 }
