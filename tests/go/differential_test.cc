@@ -3,7 +3,8 @@
 // and over random mutations of the recorded formatter cases, both give the
 // same formatted text or the same error message. A text that vask refuses
 // as outside the Go it handles ("... are not supported") is counted instead
-// of compared; there must be few.
+// of compared; there must be few. So is a text with a character that
+// Unicode assigned after the version Go 1.19 knows (unicode_age.h).
 //
 // The inputs come from a seed, printed with the figures; VASK_ORACLE_SEED
 // picks another one (a number, or "time" for a fresh one), VASK_ORACLE_INPUTS
@@ -27,6 +28,7 @@
 #include "tests/go/generated_shapes.h"
 #include "tests/go/hostile_names.h"
 #include "tests/go/text_mutator.h"
+#include "tests/go/unicode_age.h"
 
 namespace vask::gotools {
 namespace {
@@ -49,12 +51,17 @@ size_t inputsFromEnvironment() {
   return value != nullptr && *value != '\0' ? std::strtoul(value, nullptr, 10) : kDefaultInputs;
 }
 
-// The inputs of the recorded cases, valid and invalid.
+// The inputs of the recorded cases, valid and invalid, and the texts of
+// the whole subset with comments in odd places, whose mutations reach
+// constructs the generated shapes never show.
 std::vector<std::string> recordedInputs() {
+  const fs::path testdata = VASK_GOFORMAT_TESTDATA;
   std::vector<fs::path> paths;
-  for (const fs::path& dir : {fs::path(VASK_GOFORMAT_TESTDATA), fs::path(VASK_GOFORMAT_TESTDATA) / "errors"}) {
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      if (entry.path().extension() == ".in") paths.push_back(entry.path());
+  for (const char* dir : {"", "errors", "recovery", "seeds"}) {
+    if (!fs::is_directory(testdata / dir)) continue;
+    for (const auto& entry : fs::directory_iterator(testdata / dir)) {
+      const fs::path ext = entry.path().extension();
+      if (ext == ".in" || ext == ".go") paths.push_back(entry.path());
     }
   }
   std::sort(paths.begin(), paths.end());  // the same seed, the same inputs
@@ -120,6 +127,7 @@ std::string firstError(const std::string& message) { return message.substr(0, me
 struct Figures {
   size_t inputs = 0, refused = 0, matched = 0, bothFormatted = 0, bothFailed = 0, differing = 0;
   size_t differingInCountOnly = 0;  // of differing: the same first error
+  size_t newerUnicode = 0;          // not compared: characters Go does not know
 };
 
 TEST(GoFormatOracle, FormatsLikeGoFormat) {
@@ -127,6 +135,11 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
   const size_t count = inputsFromEnvironment();
   const std::vector<std::string> recorded = recordedInputs();
   ASSERT_GT(recorded.size(), 100u);
+  std::vector<std::string> other;
+  for (const std::string& text : recorded) {
+    if (!text.starts_with("// Code generated")) other.push_back(text);
+  }
+  ASSERT_GT(other.size(), 10u);
   const fs::path failures = VASK_ORACLE_FAILURE_DIR;
   fs::remove_all(failures);
 
@@ -136,19 +149,30 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
   Figures f;
   for (size_t i = 0; i < count; ++i) {
     std::string input;
-    // Three in ten registry texts, three column constants texts, one a
-    // mutation of either, three mutations of recorded cases.
+    // Three in ten registry texts, two column constants texts, one a
+    // mutation of either, two mutations of recorded cases, and two of the
+    // recorded texts in other shapes.
     const size_t kind = names.below(10);
+    const std::string& donor = recorded[names.below(recorded.size())];
     if (kind < 3) {
       input = randomRegistryText(names);
-    } else if (kind < 6) {
+    } else if (kind < 5) {
       input = randomColumnFileText(names);
-    } else if (kind < 7) {
-      input = mutate(names.below(2) ? randomRegistryText(names) : randomColumnFileText(names), names);
+    } else if (kind < 6) {
+      input = mutate(names.below(2) ? randomRegistryText(names) : randomColumnFileText(names), names, donor);
+    } else if (kind < 8) {
+      input = mutate(recorded[names.below(recorded.size())], names, donor);
     } else {
-      input = mutate(recorded[names.below(recorded.size())], names);
+      // Twice over, and crossed with one another, the texts beyond the
+      // generated shapes: Go's error recovery through every construct.
+      const std::string& text = other[names.below(other.size())];
+      input = mutate(mutate(text, names, other[names.below(other.size())]), names, donor);
     }
     ++f.inputs;
+    if (hasCharacterNewerThanGo(input)) {
+      ++f.newerUnicode;
+      continue;
+    }
     const Result<std::string> vask = goformat::format(input);
     if (refused(vask)) {
       ++f.refused;
@@ -179,15 +203,18 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
                     << "\ngo/format: " << (go.formatted ? escaped(go.text) : onOneLine(go.text));
     }
   }
-  const size_t compared = f.inputs - f.refused;
+  const size_t compared = f.inputs - f.refused - f.newerUnicode;
   std::cout << "seed " << seed << ": " << f.inputs << " inputs, " << compared << " compared, " << f.matched
             << " matched (" << f.bothFormatted << " formatted, " << f.bothFailed << " same error), " << f.differing
             << " differing (" << f.differingInCountOnly << " of them in the count of further errors only), "
-            << f.refused << " refused as not supported\n";
+            << f.refused << " refused as not supported, " << f.newerUnicode
+            << " not compared for characters newer than Go's Unicode\n";
   EXPECT_EQ(f.differing, 0u) << "all differing inputs are in " << failures.string();
   // Multi-line comments, build constraints and form feeds in hostile names,
   // and mutations, reach beyond what vask handles; few inputs do.
   EXPECT_LE(f.refused, f.inputs / 20);
+  // Only random bytes make such characters, and rarely.
+  EXPECT_LE(f.newerUnicode, f.inputs / 100);
 }
 
 }  // namespace
