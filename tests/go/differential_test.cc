@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "goformat/format.h"
 #include "tests/go/format_oracle.h"
+#include "tests/go/go_tools.h"
 #include "tests/go/generated_shapes.h"
 #include "tests/go/hostile_names.h"
+#include "tests/go/oracle_compare.h"
 #include "tests/go/text_mutator.h"
-#include "tests/go/unicode_age.h"
 
 namespace vask::gotools {
 namespace {
@@ -73,24 +73,6 @@ std::vector<std::string> recordedInputs() {
   return texts;
 }
 
-// vask writes a line feed inside a quoted literal of a message as \n, so that
-// the message stays one line; go/format writes the line feed itself.
-std::string onOneLine(const std::string& message) {
-  std::string out;
-  for (const char c : message) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-bool refused(const Result<std::string>& vask) {
-  return !vask && vask.error().message().find(" not supported") != std::string::npos;
-}
-
 // s as a C string literal, to read in a test log and to paste into a test.
 std::string escaped(const std::string& s) {
   static const char kHex[] = "0123456789abcdef";
@@ -121,9 +103,6 @@ void writeFile(const fs::path& path, const std::string& content) {
   out << content;
 }
 
-// The message without the count of further errors.
-std::string firstError(const std::string& message) { return message.substr(0, message.find(" (and ")); }
-
 struct Figures {
   size_t inputs = 0, refused = 0, matched = 0, bothFormatted = 0, bothFailed = 0, differing = 0;
   size_t differingInCountOnly = 0;  // of differing: the same first error
@@ -145,7 +124,7 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
 
   std::mt19937 rng(seed);
   HostileNames names(rng);
-  FormatOracle oracle;
+  FormatOracle oracle(formatOracleProgram());
   Figures f;
   for (size_t i = 0; i < count; ++i) {
     std::string input;
@@ -169,38 +148,37 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
       input = mutate(mutate(text, names, other[names.below(other.size())]), names, donor);
     }
     ++f.inputs;
-    if (hasCharacterNewerThanGo(input)) {
-      ++f.newerUnicode;
-      continue;
-    }
-    const Result<std::string> vask = goformat::format(input);
-    if (refused(vask)) {
-      ++f.refused;
-      continue;
-    }
-    const OracleAnswer go = oracle.format(input);
-    if (go.formatted && vask && *vask == go.text) {
-      ++f.matched;
-      ++f.bothFormatted;
-      continue;
-    }
-    if (!go.formatted && !vask && vask.error().message() == onOneLine(go.text)) {
-      ++f.matched;
-      ++f.bothFailed;
-      continue;
+    const Comparison c = compareWithGo(input, oracle);
+    switch (c.verdict) {
+      case Verdict::Refused:
+        ++f.refused;
+        continue;
+      case Verdict::NewerUnicode:
+        ++f.newerUnicode;
+        continue;
+      case Verdict::BothFormatted:
+        ++f.matched;
+        ++f.bothFormatted;
+        continue;
+      case Verdict::BothFailed:
+        ++f.matched;
+        ++f.bothFailed;
+        continue;
+      case Verdict::Differing:
+        break;
     }
     ++f.differing;
-    if (!go.formatted && !vask && firstError(vask.error().message()) == firstError(onOneLine(go.text))) {
+    if (!c.go.formatted && !c.vask && firstError(c.vask.error().message()) == firstError(onOneLine(c.go.text))) {
       ++f.differingInCountOnly;
     }
     const std::string name = "case-" + std::to_string(seed) + "-" + std::to_string(i);
     fs::create_directories(failures);
     writeFile(failures / (name + ".in"), input);
-    writeFile(failures / (name + (go.formatted ? ".out" : ".err")), go.text + (go.formatted ? "" : "\n"));
+    writeFile(failures / (name + (c.go.formatted ? ".out" : ".err")), c.go.text + (c.go.formatted ? "" : "\n"));
     if (f.differing <= kShownFailures) {
       ADD_FAILURE() << "input " << i << " (" << (failures / name).string() << ".in):\n"
-                    << escaped(input) << "\nvask:      " << (vask ? escaped(*vask) : vask.error().message())
-                    << "\ngo/format: " << (go.formatted ? escaped(go.text) : onOneLine(go.text));
+                    << escaped(input) << "\nvask:      " << (c.vask ? escaped(*c.vask) : c.vask.error().message())
+                    << "\ngo/format: " << (c.go.formatted ? escaped(c.go.text) : onOneLine(c.go.text));
     }
   }
   const size_t compared = f.inputs - f.refused - f.newerUnicode;

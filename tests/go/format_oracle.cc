@@ -8,7 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tests/go/go_tools.h"
 
 namespace vask::gotools {
 namespace {
@@ -46,11 +45,11 @@ uint32_t getSize(const char* at) {
 
 }  // namespace
 
-FormatOracle::FormatOracle() {
+FormatOracle::FormatOracle(const std::string& program) {
   // A process that dies must show as an exception here, not end the test
   // with SIGPIPE on the next request.
   ::signal(SIGPIPE, SIG_IGN);
-  child_ = spawn({formatOracleProgram(), "-serve"}, "", environment(), ChildInput::Pipe, ChildError::Inherit);
+  child_ = spawn({program, "-serve"}, "", {}, ChildInput::Pipe, ChildError::Inherit);
 }
 
 FormatOracle::~FormatOracle() {
