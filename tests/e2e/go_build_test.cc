@@ -26,12 +26,22 @@ void writeStub(const TempDir& dir) {
   dir.writeFile("vask/go.mod", "module " + std::string(kImportPath) + "\n\ngo 1.19\n");
 }
 
+// The version to require a module by: a path ending in /vN (N from 2) is
+// major version N.
+std::string stubVersion(const std::string& modulePath) {
+  const size_t slash = modulePath.rfind('/');
+  const std::string last = slash == std::string::npos ? "" : modulePath.substr(slash + 1);
+  const bool major = last.size() > 1 && last[0] == 'v' && last[1] != '0' && last[1] != '1' &&
+                     last.find_first_not_of("0123456789", 1) == std::string::npos;
+  return (major ? last : "v0") + ".0.0";
+}
+
 // A module at dir/app that uses the generated package db, as a program
 // using vask would.
 void writeApp(const TempDir& dir, const fsys::path& schema) {
   const std::string importPath(kImportPath);
-  dir.writeFile("app/go.mod", "module example.com/app\n\ngo 1.19\n\nrequire " + importPath + " v0.0.0\n\nreplace " +
-                                  importPath + " => ../vask\n");
+  dir.writeFile("app/go.mod", "module example.com/app\n\ngo 1.19\n\nrequire " + importPath + " " +
+                                  stubVersion(importPath) + "\n\nreplace " + importPath + " => ../vask\n");
   dir.writeFile("app/main.go",
                 "package main\n\nimport (\n\t\"example.com/app/db\"\n\t\"" + importPath +
                     "\"\n)\n\nfunc main() {\n\tvar q vask.Query\n\tt := db.DerivedTable(\"recent\", q)\n"

@@ -3,8 +3,9 @@
 // and over random mutations of the recorded formatter cases, both give the
 // same formatted text or the same error message. A text that vask refuses
 // as outside the Go it handles ("... are not supported") is counted instead
-// of compared; there must be few. So is a text with a character that
-// Unicode assigned after the version Go 1.19 knows (unicode_age.h).
+// of compared, and there must be few (under one in fifty); so is a text
+// with a character that Unicode assigned after the version Go 1.19 knows
+// (unicode_age.h).
 //
 // The inputs come from a seed, printed with the figures; VASK_ORACLE_SEED
 // picks another one (a number, or "time" for a fresh one), VASK_ORACLE_INPUTS
@@ -190,7 +191,7 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
   EXPECT_EQ(f.differing, 0u) << "all differing inputs are in " << failures.string();
   // Multi-line comments, build constraints and form feeds in hostile names,
   // and mutations, reach beyond what vask handles; few inputs do.
-  EXPECT_LE(f.refused, f.inputs / 20);
+  EXPECT_LE(f.refused, f.inputs / 50);
   // Only random bytes make such characters, and rarely.
   EXPECT_LE(f.newerUnicode, f.inputs / 100);
 }
