@@ -71,7 +71,7 @@ class Checker {
     // function. TypeAssert: the type, null for ".(type)". ArrayType: the
     // length. ChanType: the element type.
     Node* x = nullptr;
-    // Binary: the right side. Call: its only argument. ArrayType: the
+    // Binary: the right side. Call: its first argument. ArrayType: the
     // element type.
     Node* y = nullptr;
     int args = 0;           // of a call
