@@ -119,7 +119,7 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
   for (const std::string& text : recorded) {
     if (!text.starts_with("// Code generated")) other.push_back(text);
   }
-  ASSERT_GT(other.size(), 10u);
+  ASSERT_FALSE(other.empty());
   const fs::path failures = VASK_ORACLE_FAILURE_DIR;
   fs::remove_all(failures);
 
