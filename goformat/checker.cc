@@ -74,7 +74,7 @@ Checker::Node* Checker::make(NodeKind kind, Pos pos, Pos end) {
 // Like Go's parser, this drops an error on the line of the error recorded
 // last, scanner errors included, and gives up after more than ten.
 void Checker::error(Pos pos, const std::string& message) {
-  if (!errors_.empty() && errors_.lastLine() == pos.line) return;
+  if (errors_.onLastLine(pos)) return;
   if (errors_.count() > 10) throw Bailout{};
   errors_.add(pos, message);
 }

@@ -105,7 +105,7 @@ void Parser::error(Pos pos, const std::string& message) {
   if (failed_) return;
   failed_ = true;
   // An error on the line of the one before is most likely caused by it.
-  if (errors_.empty() || errors_.lastLine() != pos.line) errors_.add(pos, message);
+  if (!errors_.onLastLine(pos)) errors_.add(pos, message);
   tok_ = Token{TokenKind::Eof, tok_.pos, {}};
 }
 
