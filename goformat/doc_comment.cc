@@ -1,5 +1,6 @@
 #include "goformat/doc_comment.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/text.h"
@@ -44,6 +45,12 @@ bool isCanonicalDocComment(std::span<const Comment> list) {
   if (list.size() == 1 && list[0].text.starts_with("/*")) return true;
   for (const Comment& c : list) {
     if (!c.text.starts_with("//")) return true;
+  }
+
+  // gofmt leaves a comment of directives alone; mixed with text, it would
+  // move them to the end.
+  if (std::all_of(list.begin(), list.end(), [](const Comment& c) { return isDirective(c.text.substr(2)); })) {
+    return true;
   }
 
   // Line comments: plain paragraphs of "// text" lines, separated by single

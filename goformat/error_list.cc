@@ -4,6 +4,8 @@
 #include <tuple>
 #include <utility>
 
+#include "goformat/string_literal.h"
+
 namespace vask::goformat {
 
 std::string ReportedPos::text() const {
@@ -51,9 +53,11 @@ void ErrorList::add(Pos pos, std::string message) {
 }
 
 std::string ErrorList::first() const {
-  // Go leaves out a position that is neither valid nor in a named file.
-  if (firstPos_.filename.empty() && firstPos_.line <= 0) return firstMessage_;
-  return firstPos_.text() + ": " + firstMessage_;
+  // Go leaves out a position that is neither valid nor in a named file. A
+  // line directive can put a line feed in a file name or a message, which
+  // must stay on one line.
+  if (firstPos_.filename.empty() && firstPos_.line <= 0) return literalOnOneLine(firstMessage_);
+  return literalOnOneLine(firstPos_.text() + ": " + firstMessage_);
 }
 
 std::string ErrorList::message() const {

@@ -118,6 +118,8 @@ TEST(FormatTest, Comments) {
        "// Package p.\npackage p\n\n// F does x.\n//\n// And y.\nfunc F() {}\n"},
       {"trailing white space in comments goes", "package p\n\n// a \t\nvar x = 1 // b \u00a0\n",
        "package p\n\n// a\nvar x = 1 // b\n"},
+      {"a doc comment of directives stays", "package p\n\n//go:noinline\n//line a.go:3\nfunc F() {}\n",
+       "package p\n\n//go:noinline\n//line a.go:3\nfunc F() {}\n"},
       {"carriage returns go", "package p\r\n\r\nvar x = `a\r\nb` // c\r\n", "package p\n\nvar x = `a\nb` // c\n"},
   });
 }
@@ -152,13 +154,13 @@ TEST(FormatTest, RefusesValidGoOutsideTheSubset) {
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment without blank", "package p\n\n//F does x.\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
-      {"doc comment with a directive", "package p\n\n//go:noinline\nfunc F() {}\n",
+      {"doc comment with text and a directive", "package p\n\n// F is.\n//go:noinline\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"a layout gofmt does not keep", "package p\nvar x = T{-\n1,\n}\n",
        "2:1: layouts that gofmt would format differently a second time are not supported"},
       // Formatting moves the indented token to column 1, and the comment
       // above it becomes a doc comment for the next gofmt.
-      {"doc comment above an indented declaration", "package p\n\n//line x\n  func F() {}\n",
+      {"doc comment above an indented declaration", "package p\n\n//F does x.\n  func F() {}\n",
        "4:3: layouts that gofmt would format differently a second time are not supported"},
       {"doc comment above an indented package clause", "// - a\n package p\n",
        "2:2: layouts that gofmt would format differently a second time are not supported"},
