@@ -70,6 +70,8 @@ bool isCanonicalDocComment(std::span<const Comment> list) {
     }
     if (body[0] != ' ' || body.size() < 2 || body[1] == ' ' || body[1] == '\t') return false;
     if (hasMarkup(body.substr(1))) return false;
+    // gofmt turns `` and '' into typographic quotes.
+    if (body.find("``") != std::string_view::npos || body.find("''") != std::string_view::npos) return false;
     if (previousBlank || i == 0) {
       paragraphAfterBlank = previousBlank;
       paragraphLines = 0;

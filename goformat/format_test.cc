@@ -154,6 +154,8 @@ TEST(FormatTest, RefusesValidGoOutsideTheSubset) {
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment without blank", "package p\n\n//F does x.\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
+      {"doc comment with doubled quotes", "package p\n\n// F does ``x''.\nfunc F() {}\n",
+       "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment with text and a directive", "package p\n\n// F is.\n//go:noinline\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"a layout gofmt does not keep", "package p\nvar x = T{-\n1,\n}\n",

@@ -207,7 +207,10 @@ std::string_view Scanner::scanComment() {
       if (ch_ == '\r') ++carriageReturns;
       next();
     }
-    after = ch_ == '\n' ? Pos{offset_ + 1, line_ + 1, 1} : here();
+    after = here();
+    // Past the line feed: the next line, or the end of the text, which
+    // belongs to the last line.
+    if (ch_ == '\n') after = rdOffset_ < size() ? Pos{rdOffset_, line_ + 1, 1} : Pos{rdOffset_, line_, after.column + 1};
   } else {
     next();
     while (ch_ >= 0) {
