@@ -60,7 +60,7 @@ TEST(ErrorReportTest, LineDirectivesMoveLaterPositions) {
   errors.add(Pos{60, 6, 1}, "later, in no file");
   errors.add(Pos{30, 3, 1}, "earlier, in a.go");
   EXPECT_EQ(errors.message(), "8: later, in no file (and 1 more errors)");
-  EXPECT_TRUE(errors.onLastLine(Pos{35, 3, 6}));  // a.go:11, like the one before
+  EXPECT_TRUE(errors.onLastLine(Pos{35, 3, 6}));   // a.go:11, like the one before
   EXPECT_FALSE(errors.onLastLine(Pos{60, 6, 1}));  // line 8 of no file
 }
 

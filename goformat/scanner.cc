@@ -210,7 +210,11 @@ std::string_view Scanner::scanComment() {
     after = here();
     // Past the line feed: the next line, or the end of the text, which
     // belongs to the last line.
-    if (ch_ == '\n') after = rdOffset_ < size() ? Pos{rdOffset_, line_ + 1, 1} : Pos{rdOffset_, line_, after.column + 1};
+    if (ch_ == '\n' && rdOffset_ < size()) {
+      after = Pos{rdOffset_, line_ + 1, 1};
+    } else if (ch_ == '\n') {
+      after = Pos{rdOffset_, line_, after.column + 1};
+    }
   } else {
     next();
     while (ch_ >= 0) {
