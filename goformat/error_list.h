@@ -38,6 +38,8 @@ class ErrorList {
   // of size bytes, and each later one must start after the one before.
   void addLineInfo(Pos start, int32_t size, std::string filename, int64_t line, int64_t column);
   ReportedPos reported(Pos pos) const;
+  // The line of reported(pos), quickly where no directive moved lines.
+  int64_t reportedLine(Pos pos) const { return lineInfos_.empty() ? pos.line : reported(pos).line; }
 
   bool empty() const { return count_ == 0; }
   int count() const { return count_; }

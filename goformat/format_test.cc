@@ -154,6 +154,11 @@ TEST(FormatTest, RefusesValidGoOutsideTheSubset) {
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment without blank", "package p\n\n//F does x.\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
+      // Grouped by the lines the directive gives, "// b" and the last
+      // directive are a doc comment, which gofmt splits with a "//" line.
+      {"doc comment regrouped by a line directive",
+       "package p\n\n// a\n//line :50\n// b\n//line a.go:2\nconst c = 2\n",
+       "5:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment with doubled quotes", "package p\n\n// F does ``x''.\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment with text and a directive", "package p\n\n// F is.\n//go:noinline\nfunc F() {}\n",
