@@ -118,6 +118,8 @@ TEST(FormatTest, Comments) {
        "// Package p.\npackage p\n\n// F does x.\n//\n// And y.\nfunc F() {}\n"},
       {"trailing white space in comments goes", "package p\n\n// a \t\nvar x = 1 // b \u00a0\n",
        "package p\n\n// a\nvar x = 1 // b\n"},
+      {"directives after a doc comment and a // line stay", "package p\n\n// F is.\n//\n//go:noinline\nfunc F() {}\n",
+       "package p\n\n// F is.\n//\n//go:noinline\nfunc F() {}\n"},
       {"a doc comment of directives stays", "package p\n\n//go:noinline\n//line a.go:3\nfunc F() {}\n",
        "package p\n\n//go:noinline\n//line a.go:3\nfunc F() {}\n"},
       {"carriage returns go", "package p\r\n\r\nvar x = `a\r\nb` // c\r\n", "package p\n\nvar x = `a\nb` // c\n"},
@@ -159,6 +161,10 @@ TEST(FormatTest, RefusesValidGoOutsideTheSubset) {
       {"doc comment regrouped by a line directive",
        "package p\n\n// a\n//line :50\n// b\n//line a.go:2\nconst c = 2\n",
        "5:1: doc comments that gofmt would reformat are not supported"},
+      // The directives put the last one on the line after the first; gofmt
+      // prints the group it rewrites on consecutive lines.
+      {"doc comment grouped over an empty line", "package p\n\n//\n//line a.go:1\n\n//line a.go:100\nvar x = 1\n",
+       "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment with doubled quotes", "package p\n\n// F does ``x''.\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment with text and a directive", "package p\n\n// F is.\n//go:noinline\nfunc F() {}\n",
