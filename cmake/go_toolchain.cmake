@@ -13,8 +13,10 @@ if(VASK_GO_TESTS)
     message(STATUS "Go toolchain for the tests: ${VASK_GO_EXECUTABLE}, ${VASK_GOFMT_EXECUTABLE}")
   else()
     message(STATUS "Go toolchain not found (go, gofmt): the tests that compare with go/format and build the "
-                   "generated code are not registered; scripts/install-deps installs golang-go")
+                   "generated code are not registered; scripts/install-deps test installs golang-go")
   endif()
+else()
+  message(STATUS "VASK_GO_TESTS is OFF: the tests that use the Go toolchain are not registered")
 endif()
 
 # Everything the Go tools keep between runs stays in the build directory, and

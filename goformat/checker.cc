@@ -46,7 +46,8 @@ bool Checker::isExprEnd(TokenKind k) {
   }
 }
 
-Checker::Checker(std::string_view src, ErrorList& errors) : errors_(errors), scanner_(src, errors, texts_) {}
+Checker::Checker(std::string_view src, ErrorList& errors)
+    : src_(src), errors_(errors), scanner_(src, errors, texts_) {}
 
 // ---- Tokens and errors ------------------------------------------------------
 
@@ -74,7 +75,13 @@ Checker::Node* Checker::make(NodeKind kind, Pos pos, Pos end) {
 // Like Go's parser, this drops an error on the line of the error recorded
 // last, scanner errors included, and gives up after more than ten.
 void Checker::error(Pos pos, const std::string& message) {
-  if (!errors_.empty() && errors_.lastLine() == pos.line) return;
+  // A position just after an automatic semicolon, which a node may end
+  // with, is the start of the next line, unless it is the end of the text.
+  if (pos.offset > 0 && pos.offset < static_cast<int32_t>(src_.size()) && src_[pos.offset - 1] == '\n' &&
+      pos.column != 1) {
+    pos = Pos{pos.offset, pos.line + 1, 1};
+  }
+  if (errors_.onLastLine(pos)) return;
   if (errors_.count() > 10) throw Bailout{};
   errors_.add(pos, message);
 }

@@ -219,6 +219,7 @@ class Checker {
   Pos parseForStmt();
   Pos parseStmt();
 
+  std::string_view src_;
   ErrorList& errors_;
   Arena texts_;
   Arena nodes_;

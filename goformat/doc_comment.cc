@@ -1,5 +1,6 @@
 #include "goformat/doc_comment.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/text.h"
@@ -44,6 +45,24 @@ bool isCanonicalDocComment(std::span<const Comment> list) {
   if (list.size() == 1 && list[0].text.starts_with("/*")) return true;
   for (const Comment& c : list) {
     if (!c.text.starts_with("//")) return true;
+  }
+
+  // gofmt leaves a comment of directives alone. Mixed with text, they end
+  // it, after a "//" line: text that stands so is printed back if the text
+  // before that line is.
+  auto directive = [](const Comment& c) { return isDirective(c.text.substr(2)); };
+  const auto firstDirective = std::find_if(list.begin(), list.end(), directive);
+  if (firstDirective == list.begin() && std::all_of(list.begin(), list.end(), directive)) return true;
+  // A rewritten comment is printed on consecutive lines. Directives can
+  // group comments with empty lines between them, which would go.
+  for (size_t i = 1; i < list.size(); ++i) {
+    if (list[i].pos.line != list[i - 1].pos.line + 1) return false;
+  }
+  if (firstDirective != list.end()) {
+    if (!std::all_of(firstDirective, list.end(), directive)) return false;
+    if (firstDirective[-1].text != "//") return false;
+    const auto textLines = static_cast<size_t>(firstDirective - list.begin()) - 1;
+    return textLines == 0 || isCanonicalDocComment(list.first(textLines));
   }
 
   // Line comments: plain paragraphs of "// text" lines, separated by single

@@ -33,6 +33,37 @@ TEST(ErrorReportTest, ErrorListSortsByPositionThenMessage) {
   EXPECT_EQ(one.message(), "1:1: only");  // no count for a single error
 }
 
+TEST(ErrorReportTest, LineDirectivesMoveLaterPositions) {
+  ErrorList errors;
+  // A directive ending at offset 20, on line 2 column 5 of the text.
+  errors.addLineInfo(Pos{20, 2, 5}, 100, "a.go", 10, 3);
+  struct Case {
+    Pos pos;
+    std::string want;
+  };
+  const Case cases[] = {
+      {Pos{19, 2, 4}, "2:4"},        // before it: as it stands
+      {Pos{24, 2, 9}, "a.go:10:7"},  // on its line: counted from its column
+      {Pos{40, 4, 2}, "a.go:12:2"},  // later lines: the column as it stands
+  };
+  for (const Case& c : cases) EXPECT_EQ(errors.reported(c.pos).text(), c.want);
+
+  // Without a column, none is reported; a later directive must start later,
+  // and before the end of the text.
+  errors.addLineInfo(Pos{50, 5, 1}, 100, "", 7, 0);
+  errors.addLineInfo(Pos{50, 5, 1}, 100, "b.go", 1, 1);
+  errors.addLineInfo(Pos{100, 9, 1}, 100, "c.go", 1, 1);
+  EXPECT_EQ(errors.reported(Pos{90, 6, 4}).text(), "8");
+
+  // Errors sort by file name first, and the same reported line counts as
+  // the same line.
+  errors.add(Pos{60, 6, 1}, "later, in no file");
+  errors.add(Pos{30, 3, 1}, "earlier, in a.go");
+  EXPECT_EQ(errors.message(), "8: later, in no file (and 1 more errors)");
+  EXPECT_TRUE(errors.onLastLine(Pos{35, 3, 6}));   // a.go:11, like the one before
+  EXPECT_FALSE(errors.onLastLine(Pos{60, 6, 1}));  // line 8 of no file
+}
+
 TEST(ErrorReportTest, CountsAsGoParserDoes) {
   struct Case {
     const char* name;

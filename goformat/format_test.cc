@@ -122,6 +122,10 @@ TEST(FormatTest, Comments) {
        "package p\n\n// ''a''\n\nfunc F() {} // ``b``\n"},
       {"trailing white space in comments goes", "package p\n\n// a \t\nvar x = 1 // b \u00a0\n",
        "package p\n\n// a\nvar x = 1 // b\n"},
+      {"directives after a doc comment and a // line stay", "package p\n\n// F is.\n//\n//go:noinline\nfunc F() {}\n",
+       "package p\n\n// F is.\n//\n//go:noinline\nfunc F() {}\n"},
+      {"a doc comment of directives stays", "package p\n\n//go:noinline\n//line a.go:3\nfunc F() {}\n",
+       "package p\n\n//go:noinline\n//line a.go:3\nfunc F() {}\n"},
       {"carriage returns go", "package p\r\n\r\nvar x = `a\r\nb` // c\r\n", "package p\n\nvar x = `a\nb` // c\n"},
   });
 }
@@ -156,7 +160,18 @@ TEST(FormatTest, RefusesValidGoOutsideTheSubset) {
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment without blank", "package p\n\n//F does x.\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
-      {"doc comment with a directive", "package p\n\n//go:noinline\nfunc F() {}\n",
+      // Grouped by the lines the directive gives, "// b" and the last
+      // directive are a doc comment, which gofmt splits with a "//" line.
+      {"doc comment regrouped by a line directive",
+       "package p\n\n// a\n//line :50\n// b\n//line a.go:2\nconst c = 2\n",
+       "5:1: doc comments that gofmt would reformat are not supported"},
+      // The directives put the last one on the line after the first; gofmt
+      // prints the group it rewrites on consecutive lines.
+      {"doc comment grouped over an empty line", "package p\n\n//\n//line a.go:1\n\n//line a.go:100\nvar x = 1\n",
+       "3:1: doc comments that gofmt would reformat are not supported"},
+      {"doc comment with doubled quotes", "package p\n\n// F does ``x''.\nfunc F() {}\n",
+       "3:1: doc comments that gofmt would reformat are not supported"},
+      {"doc comment with text and a directive", "package p\n\n// F is.\n//go:noinline\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
       {"doc comment with two backquotes", "package p\n\n// F is ``x.\nfunc F() {}\n",
        "3:1: doc comments that gofmt would reformat are not supported"},
@@ -166,7 +181,7 @@ TEST(FormatTest, RefusesValidGoOutsideTheSubset) {
        "2:1: layouts that gofmt would format differently a second time are not supported"},
       // Formatting moves the indented token to column 1, and the comment
       // above it becomes a doc comment for the next gofmt.
-      {"doc comment above an indented declaration", "package p\n\n//line x\n  func F() {}\n",
+      {"doc comment above an indented declaration", "package p\n\n//F does x.\n  func F() {}\n",
        "4:3: layouts that gofmt would format differently a second time are not supported"},
       {"doc comment above an indented package clause", "// - a\n package p\n",
        "2:2: layouts that gofmt would format differently a second time are not supported"},

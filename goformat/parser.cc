@@ -42,21 +42,21 @@ void Parser::next() {
   const Pos prev = tok_.pos;
   next0();
   if (tok_.kind != TokenKind::Comment) return;
-  int32_t endLine = 0;
-  if (tok_.pos.line == prev.line) {
+  int64_t endLine = 0;
+  if (lineOf(tok_.pos) == lineOf(prev)) {
     consumeCommentGroup(0, endLine);
-    if (tok_.pos.line != endLine || tok_.kind == TokenKind::Eof) lineComment_ = true;
+    if (lineOf(tok_.pos) != endLine || tok_.kind == TokenKind::Eof) lineComment_ = true;
   }
   endLine = -1;
   while (tok_.kind == TokenKind::Comment) consumeCommentGroup(1, endLine);
-  if (endLine + 1 == tok_.pos.line) leadComment_ = true;
+  if (endLine + 1 == lineOf(tok_.pos)) leadComment_ = true;
 }
 
-void Parser::consumeCommentGroup(int maxGap, int32_t& endLine) {
-  endLine = tok_.pos.line;
+void Parser::consumeCommentGroup(int maxGap, int64_t& endLine) {
+  endLine = lineOf(tok_.pos);
   const bool lineStart = tok_.pos.column == 1;
   int32_t end = 0;
-  while (tok_.kind == TokenKind::Comment && tok_.pos.line <= endLine + maxGap) {
+  while (tok_.kind == TokenKind::Comment && lineOf(tok_.pos) <= endLine + maxGap) {
     const Comment c = consumeComment(endLine);
     end = c.end.offset;
     comments_.add(c);
@@ -69,9 +69,9 @@ void Parser::consumeCommentGroup(int maxGap, int32_t& endLine) {
   comments_.endGroup(lineAfter);
 }
 
-Comment Parser::consumeComment(int32_t& endLine) {
+Comment Parser::consumeComment(int64_t& endLine) {
   const Token t = tok_;
-  endLine = t.pos.line;
+  endLine = lineOf(t.pos);
   int32_t lineFeeds = 0;
   if (t.lit[1] == '*') {
     for (char c : t.lit) lineFeeds += c == '\n';
@@ -105,7 +105,7 @@ void Parser::error(Pos pos, const std::string& message) {
   if (failed_) return;
   failed_ = true;
   // An error on the line of the one before is most likely caused by it.
-  if (errors_.empty() || errors_.lastLine() != pos.line) errors_.add(pos, message);
+  if (!errors_.onLastLine(pos)) errors_.add(pos, message);
   tok_ = Token{TokenKind::Eof, tok_.pos, {}};
 }
 

@@ -86,8 +86,11 @@ class Parser {
   // Tokens and comments.
   void next0();
   void next();
-  void consumeCommentGroup(int maxGap, int32_t& endLine);
-  Comment consumeComment(int32_t& endLine);
+  void consumeCommentGroup(int maxGap, int64_t& endLine);
+  Comment consumeComment(int64_t& endLine);
+  // Comments group by their lines as errors report them: line directives
+  // move them, as in Go's parser.
+  int64_t lineOf(Pos pos) const { return errors_.reportedLine(pos); }
 
   // Errors.
   void error(Pos pos, const std::string& message);

@@ -192,7 +192,12 @@ bool Scanner::findLineEnd() {
 std::string_view Scanner::scanComment() {
   const int32_t start = offset_ - 1;  // the initial '/' is consumed
   int carriageReturns = 0;
+  // A line comment can be a line directive only at the start of a line, a
+  // general one only if terminated; the directive applies after it.
+  bool directive = false;
+  Pos after;
   if (ch_ == '/') {
+    directive = start == lineOffset_;
     next();
     while (ch_ != '\n' && ch_ >= 0) {
       if (inClass(ch_, kCommentText)) {
@@ -202,20 +207,28 @@ std::string_view Scanner::scanComment() {
       if (ch_ == '\r') ++carriageReturns;
       next();
     }
+    after = here();
+    // Past the line feed: the next line, or the end of the text, which
+    // belongs to the last line.
+    if (ch_ == '\n' && rdOffset_ < size()) {
+      after = Pos{rdOffset_, line_ + 1, 1};
+    } else if (ch_ == '\n') {
+      after = Pos{rdOffset_, line_, after.column + 1};
+    }
   } else {
     next();
-    bool terminated = false;
     while (ch_ >= 0) {
       const int32_t ch = ch_;
       if (ch == '\r') ++carriageReturns;
       next();
       if (ch == '*' && ch_ == '/') {
         next();
-        terminated = true;
+        directive = true;
         break;
       }
     }
-    if (!terminated) error(start, "comment not terminated");
+    if (!directive) error(start, "comment not terminated");
+    after = here();
   }
   std::string_view text = src_.substr(start, offset_ - start);
   // A line comment before CR LF loses its final CR.
@@ -223,6 +236,7 @@ std::string_view Scanner::scanComment() {
     text.remove_suffix(1);
     --carriageReturns;
   }
+  if (directive && text.substr(2, 5) == "line ") readLineDirective(text, start, after);
   if (carriageReturns > 0) text = withoutCarriageReturns(text, text[1] == '*');
   return text;
 }

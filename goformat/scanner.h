@@ -94,6 +94,7 @@ class Scanner {
   void skipWhitespace();
   bool findLineEnd();
   std::string_view scanComment();
+  void readLineDirective(std::string_view comment, int32_t start, Pos after);
   std::string_view scanIdentifier();
   TokenKind scanNumber();
   int digits(int base, int32_t* invalid);

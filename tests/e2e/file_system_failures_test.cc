@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/e2e/gofmt_check.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
@@ -85,6 +86,9 @@ TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunAndKeepEveryFile) {
     if (c.earlierRun) {
       const RunResult first = runner.run(args, work, scratch.path());
       ASSERT_EQ(first.status, 0) << first.err;
+      // This runner bypasses runVask, which checks the files of every
+      // successful run.
+      expectGofmtClean((fsys::path(work) / c.outDir).string());
     }
     const std::string readOnly = (fsys::path(work) / c.readOnly).string();
     setMode(readOnly, fsys::is_regular_file(readOnly) ? 0444 : 0555);

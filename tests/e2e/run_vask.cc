@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/e2e/gofmt_check.h"
+
 namespace vask::e2e {
 namespace {
 
@@ -137,6 +139,7 @@ RunResult runVask(const Invocation& inv) {
   for (std::string& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
+  const GofmtCheck gofmt(inv);
   const StreamEnd out = prepare(inv.out);
   const StreamEnd err = prepare(inv.err);
   const pid_t pid = ::fork();
@@ -156,6 +159,7 @@ RunResult runVask(const Invocation& inv) {
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (result.status == 0) gofmt.verify();
   return result;
 }
 

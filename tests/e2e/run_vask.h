@@ -40,7 +40,8 @@ struct RunResult {
 
 // Runs vask with standard input from /dev/null and the environment of the
 // test. A child that runs for more than two minutes is killed (signal set),
-// so that a hang fails the test instead of stalling the suite.
+// so that a hang fails the test instead of stalling the suite. When the run
+// succeeds, gofmt -l checks the Go files it wrote (gofmt_check.h).
 RunResult runVask(const Invocation& invocation);
 RunResult runVask(std::vector<std::string> args, std::string workDir = "");
 

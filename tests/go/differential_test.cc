@@ -3,7 +3,9 @@
 // and over random mutations of the recorded formatter cases, both give the
 // same formatted text or the same error message. A text that vask refuses
 // as outside the Go it handles ("... are not supported") is counted instead
-// of compared; there must be few.
+// of compared, and there must be few (under one in fifty); so is a text
+// with a character that Unicode assigned after the version Go 1.19 knows
+// (unicode_age.h).
 //
 // The inputs come from a seed, printed with the figures; VASK_ORACLE_SEED
 // picks another one (a number, or "time" for a fresh one), VASK_ORACLE_INPUTS
@@ -22,10 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "goformat/format.h"
 #include "tests/go/format_oracle.h"
+#include "tests/go/go_tools.h"
 #include "tests/go/generated_shapes.h"
 #include "tests/go/hostile_names.h"
+#include "tests/go/oracle_compare.h"
 #include "tests/go/text_mutator.h"
 
 namespace vask::gotools {
@@ -49,12 +52,17 @@ size_t inputsFromEnvironment() {
   return value != nullptr && *value != '\0' ? std::strtoul(value, nullptr, 10) : kDefaultInputs;
 }
 
-// The inputs of the recorded cases, valid and invalid.
+// The inputs of the recorded cases, valid and invalid, and the texts of
+// the whole subset with comments in odd places, whose mutations reach
+// constructs the generated shapes never show.
 std::vector<std::string> recordedInputs() {
+  const fs::path testdata = VASK_GOFORMAT_TESTDATA;
   std::vector<fs::path> paths;
-  for (const fs::path& dir : {fs::path(VASK_GOFORMAT_TESTDATA), fs::path(VASK_GOFORMAT_TESTDATA) / "errors"}) {
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      if (entry.path().extension() == ".in") paths.push_back(entry.path());
+  for (const char* dir : {"", "errors", "recovery", "seeds"}) {
+    if (!fs::is_directory(testdata / dir)) continue;
+    for (const auto& entry : fs::directory_iterator(testdata / dir)) {
+      const fs::path ext = entry.path().extension();
+      if (ext == ".in" || ext == ".go") paths.push_back(entry.path());
     }
   }
   std::sort(paths.begin(), paths.end());  // the same seed, the same inputs
@@ -64,24 +72,6 @@ std::vector<std::string> recordedInputs() {
     texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return texts;
-}
-
-// vask writes a line feed inside a quoted literal of a message as \n, so that
-// the message stays one line; go/format writes the line feed itself.
-std::string onOneLine(const std::string& message) {
-  std::string out;
-  for (const char c : message) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-bool refused(const Result<std::string>& vask) {
-  return !vask && vask.error().message().find(" not supported") != std::string::npos;
 }
 
 // s as a C string literal, to read in a test log and to paste into a test.
@@ -114,12 +104,10 @@ void writeFile(const fs::path& path, const std::string& content) {
   out << content;
 }
 
-// The message without the count of further errors.
-std::string firstError(const std::string& message) { return message.substr(0, message.find(" (and ")); }
-
 struct Figures {
   size_t inputs = 0, refused = 0, matched = 0, bothFormatted = 0, bothFailed = 0, differing = 0;
   size_t differingInCountOnly = 0;  // of differing: the same first error
+  size_t newerUnicode = 0;          // not compared: characters Go does not know
 };
 
 TEST(GoFormatOracle, FormatsLikeGoFormat) {
@@ -127,67 +115,85 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
   const size_t count = inputsFromEnvironment();
   const std::vector<std::string> recorded = recordedInputs();
   ASSERT_GT(recorded.size(), 100u);
+  std::vector<std::string> other;
+  for (const std::string& text : recorded) {
+    if (!text.starts_with("// Code generated")) other.push_back(text);
+  }
+  ASSERT_FALSE(other.empty());
   const fs::path failures = VASK_ORACLE_FAILURE_DIR;
   fs::remove_all(failures);
 
   std::mt19937 rng(seed);
   HostileNames names(rng);
-  FormatOracle oracle;
+  FormatOracle oracle(formatOracleProgram());
   Figures f;
   for (size_t i = 0; i < count; ++i) {
     std::string input;
-    // Three in ten registry texts, three column constants texts, one a
-    // mutation of either, three mutations of recorded cases.
+    // Three in ten registry texts, two column constants texts, one a
+    // mutation of either, two mutations of recorded cases, and two of the
+    // recorded texts in other shapes.
     const size_t kind = names.below(10);
+    const std::string& donor = recorded[names.below(recorded.size())];
     if (kind < 3) {
       input = randomRegistryText(names);
-    } else if (kind < 6) {
+    } else if (kind < 5) {
       input = randomColumnFileText(names);
-    } else if (kind < 7) {
-      input = mutate(names.below(2) ? randomRegistryText(names) : randomColumnFileText(names), names);
+    } else if (kind < 6) {
+      input = mutate(names.below(2) ? randomRegistryText(names) : randomColumnFileText(names), names, donor);
+    } else if (kind < 8) {
+      input = mutate(recorded[names.below(recorded.size())], names, donor);
     } else {
-      input = mutate(recorded[names.below(recorded.size())], names);
+      // Twice over, and crossed with one another, the texts beyond the
+      // generated shapes: Go's error recovery through every construct.
+      const std::string& text = other[names.below(other.size())];
+      input = mutate(mutate(text, names, other[names.below(other.size())]), names, donor);
     }
     ++f.inputs;
-    const Result<std::string> vask = goformat::format(input);
-    if (refused(vask)) {
-      ++f.refused;
-      continue;
-    }
-    const OracleAnswer go = oracle.format(input);
-    if (go.formatted && vask && *vask == go.text) {
-      ++f.matched;
-      ++f.bothFormatted;
-      continue;
-    }
-    if (!go.formatted && !vask && vask.error().message() == onOneLine(go.text)) {
-      ++f.matched;
-      ++f.bothFailed;
-      continue;
+    const Comparison c = compareWithGo(input, oracle);
+    switch (c.verdict) {
+      case Verdict::Refused:
+        ++f.refused;
+        continue;
+      case Verdict::NewerUnicode:
+        ++f.newerUnicode;
+        continue;
+      case Verdict::BothFormatted:
+        ++f.matched;
+        ++f.bothFormatted;
+        continue;
+      case Verdict::BothFailed:
+        ++f.matched;
+        ++f.bothFailed;
+        continue;
+      case Verdict::Differing:
+        break;
     }
     ++f.differing;
-    if (!go.formatted && !vask && firstError(vask.error().message()) == firstError(onOneLine(go.text))) {
+    if (!c.go.formatted && !c.vask && firstError(c.vask.error().message()) == firstError(onOneLine(c.go.text))) {
       ++f.differingInCountOnly;
     }
     const std::string name = "case-" + std::to_string(seed) + "-" + std::to_string(i);
     fs::create_directories(failures);
     writeFile(failures / (name + ".in"), input);
-    writeFile(failures / (name + (go.formatted ? ".out" : ".err")), go.text + (go.formatted ? "" : "\n"));
+    writeFile(failures / (name + (c.go.formatted ? ".out" : ".err")), c.go.text + (c.go.formatted ? "" : "\n"));
     if (f.differing <= kShownFailures) {
       ADD_FAILURE() << "input " << i << " (" << (failures / name).string() << ".in):\n"
-                    << escaped(input) << "\nvask:      " << (vask ? escaped(*vask) : vask.error().message())
-                    << "\ngo/format: " << (go.formatted ? escaped(go.text) : onOneLine(go.text));
+                    << escaped(input) << "\nvask:      " << (c.vask ? escaped(*c.vask) : c.vask.error().message())
+                    << "\ngo/format: " << (c.go.formatted ? escaped(c.go.text) : onOneLine(c.go.text));
     }
   }
-  const size_t compared = f.inputs - f.refused;
+  const size_t compared = f.inputs - f.refused - f.newerUnicode;
   std::cout << "seed " << seed << ": " << f.inputs << " inputs, " << compared << " compared, " << f.matched
             << " matched (" << f.bothFormatted << " formatted, " << f.bothFailed << " same error), " << f.differing
             << " differing (" << f.differingInCountOnly << " of them in the count of further errors only), "
-            << f.refused << " refused as not supported\n";
+            << f.refused << " refused as not supported, " << f.newerUnicode
+            << " not compared for characters newer than Go's Unicode\n";
   EXPECT_EQ(f.differing, 0u) << "all differing inputs are in " << failures.string();
-  // The generated shapes lie inside what vask handles; only mutations can
-  // reach beyond it, and few of them do.
-  EXPECT_LE(f.refused, f.inputs / 20);
+  // Multi-line comments, build constraints and form feeds in hostile names,
+  // and mutations, reach beyond what vask handles; few inputs do.
+  EXPECT_LE(f.refused, f.inputs / 50);
+  // Only random bytes make such characters, and rarely.
+  EXPECT_LE(f.newerUnicode, f.inputs / 100);
 }
 
 }  // namespace

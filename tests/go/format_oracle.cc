@@ -8,7 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tests/go/go_tools.h"
 
 namespace vask::gotools {
 namespace {
@@ -46,14 +45,20 @@ uint32_t getSize(const char* at) {
 
 }  // namespace
 
-FormatOracle::FormatOracle() {
+FormatOracle::FormatOracle(const std::string& program) {
   // A process that dies must show as an exception here, not end the test
   // with SIGPIPE on the next request.
   ::signal(SIGPIPE, SIG_IGN);
-  child_ = spawn({formatOracleProgram(), "-serve"}, "", environment(), ChildInput::Pipe, ChildError::Inherit);
+  child_ = spawn({program, "-serve"}, "", {}, ChildInput::Pipe, ChildError::Inherit);
 }
 
-FormatOracle::~FormatOracle() { waitFor(child_); }
+FormatOracle::~FormatOracle() {
+  try {
+    waitFor(child_);  // closing its input ends the process
+  } catch (const std::exception&) {
+    // nothing to do for a process that cannot be waited for
+  }
+}
 
 OracleAnswer FormatOracle::format(std::string_view src) {
   if (src.size() > UINT32_MAX) throw std::runtime_error("format oracle: input too large");

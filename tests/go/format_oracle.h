@@ -16,8 +16,10 @@ struct OracleAnswer {
 
 class FormatOracle {
  public:
-  // Starts the process. Throws std::runtime_error when it cannot.
-  FormatOracle();
+  // Starts program (format_oracle/main.go, built) with an empty
+  // environment, which it needs nothing from. Throws std::runtime_error
+  // when it cannot.
+  explicit FormatOracle(const std::string& program);
   ~FormatOracle();
   FormatOracle(const FormatOracle&) = delete;
   FormatOracle& operator=(const FormatOracle&) = delete;

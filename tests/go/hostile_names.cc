@@ -34,6 +34,8 @@ const std::vector<std::string_view> kSpace = {
 
 const std::vector<std::string_view> kComments = {
     "/*x*/", "//x", "/*", "*/", "/*\n*/", "// a\n", "/**/", "//go:build x\n", "/* a */\n", "//",
+    // Line directives, which move the positions of later messages.
+    "\n//line x.go:9\n", "\n//line :7:3\n", "\n//line x.go:0\n", "/*line y.go:3:4*/", "\n//line 1a\n",
 };
 
 const std::vector<std::string_view> kBytes = {

@@ -11,6 +11,9 @@ const std::vector<std::string_view> kTokens = {
     "package", "import", "var", "const", "func", "type", "return", "(", ")", "{", "}", "[", "]", ";", "\n", "=",
     ":=", ",", ".", "\"", "`", "'", "/*", "*/", "//", "0x", "1e", "_", "...", "vask.Field", "vask.Table{", "\t", " ",
     "\r", "\xff", "if x {", "x++", "+", "-", "&&", "<-", "T[int]", "*T", "\\",
+    // The keywords at which Go's parser resumes after an error.
+    "break", "continue", "defer", "fallthrough", "for", "go", "goto", "if", "return", "select", "switch", "case",
+    "default", "else", "range", "chan", "map[", "struct{", "interface{",
 };
 
 // The line around position at: its start and the offset past its line feed.
@@ -22,10 +25,10 @@ std::pair<size_t, size_t> lineAround(const std::string& s, size_t at) {
 
 }  // namespace
 
-std::string mutate(std::string s, HostileNames& names) {
+std::string mutate(std::string s, HostileNames& names, const std::string& donor) {
   for (size_t edits = 1 + names.below(4); edits > 0; --edits) {
     const size_t at = names.below(s.size() + 1);
-    switch (names.below(9)) {
+    switch (names.below(10)) {
       case 0:
         if (at < s.size()) s[at] = static_cast<char>(s[at] ^ (1 << names.below(8)));
         break;
@@ -52,6 +55,11 @@ std::string mutate(std::string s, HostileNames& names) {
         } else {
           s.insert(begin, s.substr(begin, end - begin));
         }
+        break;
+      }
+      case 8: {  // a line of the donor
+        const auto [begin, end] = lineAround(donor, names.below(donor.size() + 1));
+        s.insert(lineAround(s, at).first, donor.substr(begin, end - begin));
         break;
       }
       default: {  // swap a line with the next one

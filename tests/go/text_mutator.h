@@ -9,7 +9,8 @@
 namespace vask::gotools {
 
 // One to four edits of s: bit flips, truncation, inserted bytes or pieces of
-// Go or hostile names, deleted bytes, and deleted, repeated or swapped lines.
-std::string mutate(std::string s, HostileNames& names);
+// Go or hostile names, deleted bytes, deleted, repeated or swapped lines, and
+// lines of donor put in.
+std::string mutate(std::string s, HostileNames& names, const std::string& donor);
 
 }  // namespace vask::gotools

@@ -1,0 +1,20 @@
+// The pieces of a line directive that Go's scanner reads the same way on
+// every system: the numbers after its colons and the file name it names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vask::goformat {
+
+// The decimal number text is, wrapped to 64 bits as Go converts it, or
+// nothing if text is not all digits or does not fit in 64 bits unsigned.
+std::optional<int64_t> directiveNumber(std::string_view text);
+
+// path with "." and ".." elements and repeated slashes taken out, by the
+// text alone (Go's filepath.Clean on a system with "/" paths).
+std::string cleanPath(std::string_view path);
+
+}  // namespace vask::goformat

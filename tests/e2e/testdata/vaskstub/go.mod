@@ -1,0 +1,3 @@
+module example.com/vask
+
+go 1.19

@@ -1,0 +1,42 @@
+#include "tests/go/oracle_compare.h"
+
+#include "goformat/format.h"
+#include "tests/go/unicode_age.h"
+
+namespace vask::gotools {
+
+std::string onOneLine(std::string_view message) {
+  std::string out;
+  for (const char c : message) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string firstError(const std::string& message) { return message.substr(0, message.find(" (and ")); }
+
+Comparison compareWithGo(std::string_view input, FormatOracle& oracle) {
+  Comparison c;
+  if (hasCharacterNewerThanGo(input)) {
+    c.verdict = Verdict::NewerUnicode;
+    return c;
+  }
+  c.vask = goformat::format(input);
+  if (!c.vask && c.vask.error().message().find(" not supported") != std::string::npos) {
+    c.verdict = Verdict::Refused;
+    return c;
+  }
+  c.go = oracle.format(input);
+  if (c.go.formatted && c.vask && *c.vask == c.go.text) {
+    c.verdict = Verdict::BothFormatted;
+  } else if (!c.go.formatted && !c.vask && c.vask.error().message() == onOneLine(c.go.text)) {
+    c.verdict = Verdict::BothFailed;
+  }
+  return c;
+}
+
+}  // namespace vask::gotools

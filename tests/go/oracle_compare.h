@@ -1,0 +1,36 @@
+// One input through vask's formatter and go/format, and what the two made of
+// it, by the rules the differential test and the formatter fuzzer share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "tests/go/format_oracle.h"
+
+namespace vask::gotools {
+
+enum class Verdict {
+  BothFormatted,  // the same text
+  BothFailed,     // the same message, line feeds in literals aside
+  Refused,        // vask: outside the Go it handles; not compared
+  NewerUnicode,   // a character Go 1.19 does not know; not compared
+  Differing,
+};
+
+struct Comparison {
+  Verdict verdict = Verdict::Differing;
+  Result<std::string> vask = std::string();
+  OracleAnswer go;  // not asked when the verdict is Refused or NewerUnicode
+};
+
+Comparison compareWithGo(std::string_view input, FormatOracle& oracle);
+
+// go/format's message as vask writes it: vask writes a line feed inside a
+// quoted literal as \n, so that the message stays one line.
+std::string onOneLine(std::string_view message);
+
+// The message without the count of further errors.
+std::string firstError(const std::string& message);
+
+}  // namespace vask::gotools
