@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -50,12 +51,20 @@ GofmtCheck::GofmtCheck(const Invocation& inv) {
   if (flag.empty()) return;
   const fsys::path base = inv.workDir.empty() ? fsys::current_path() : fsys::path(inv.workDir);
   outDir_ = (base / flag).string();
+  // A tree whose files may lie deeper than the system takes by path (the
+  // reruns near PATH_MAX) cannot be handed to gofmt; those tests check their
+  // files with relative calls.
+  if (outDir_.size() + 2 * (NAME_MAX + 1) >= PATH_MAX) {
+    outDir_.clear();
+    return;
+  }
   for (const std::string& file : goFiles(outDir_)) before_[file] = readFile(file);
 }
 
 void GofmtCheck::verify() const {
   // Asked for help or a usage hint, vask succeeds and writes nothing.
-  if (!outDir_.empty() && fsys::is_directory(outDir_)) expectGofmtClean(outDir_, before_);
+  std::error_code error;
+  if (!outDir_.empty() && fsys::is_directory(outDir_, error)) expectGofmtClean(outDir_, before_);
 }
 
 void expectGofmtClean(const std::string& dir, const std::map<std::string, std::string>& unchanged) {
