@@ -88,15 +88,7 @@ void Checker::error(Pos pos, const std::string& message) {
 
 void Checker::errorExpected(Pos pos, std::string_view what) {
   std::string message = "expected " + std::string(what);
-  if (pos == tok_.pos) {
-    if (tok_.kind == K::Semicolon && tok_.lit == "\n") {
-      message += ", found newline";
-    } else if (isLiteral(tok_.kind)) {
-      message += ", found " + literalOnOneLine(tok_.lit);
-    } else {
-      message += ", found '" + std::string(tokenString(tok_.kind)) + "'";
-    }
-  }
+  if (pos == tok_.pos) message += foundToken(tok_.kind, tok_.lit);
   error(pos, message);
 }
 

@@ -111,15 +111,7 @@ void Parser::error(Pos pos, const std::string& message) {
 
 void Parser::errorExpected(Pos pos, std::string_view what) {
   std::string message = "expected " + std::string(what);
-  if (pos.offset == tok_.pos.offset) {
-    if (tok_.kind == TokenKind::Semicolon && tok_.lit == "\n") {
-      message += ", found newline";
-    } else if (isLiteral(tok_.kind)) {
-      message += ", found " + literalOnOneLine(tok_.lit);
-    } else {
-      message += ", found '" + std::string(tokenString(tok_.kind)) + "'";
-    }
-  }
+  if (pos.offset == tok_.pos.offset) message += foundToken(tok_.kind, tok_.lit);
   error(pos, message);
 }
 

@@ -1,6 +1,9 @@
 #include "goformat/token.h"
 
 #include <array>
+#include <string>
+
+#include "goformat/string_literal.h"
 
 namespace vask::goformat {
 namespace {
@@ -74,6 +77,12 @@ TokenKind lookupKeyword(std::string_view word) {
     if (kSpellings[k] == word) return static_cast<TokenKind>(k);
   }
   return TokenKind::Ident;
+}
+
+std::string foundToken(TokenKind kind, std::string_view lit) {
+  if (kind == TokenKind::Semicolon && lit == "\n") return ", found newline";
+  if (isLiteral(kind)) return ", found " + literalOnOneLine(lit);
+  return ", found '" + std::string(tokenString(kind)) + "'";
 }
 
 }  // namespace vask::goformat

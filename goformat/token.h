@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vask::goformat {
@@ -113,6 +114,11 @@ int precedence(TokenKind kind);
 
 // True for identifiers and basic literals, whose text is what messages show.
 constexpr bool isLiteral(TokenKind kind) { return kind >= TokenKind::Ident && kind <= TokenKind::String; }
+
+// What an "expected ..." message says it found at a token of kind with the
+// text lit, as Go's parser words it: ", found newline" for an automatic
+// semicolon, the text of a literal, or the token between quotes.
+std::string foundToken(TokenKind kind, std::string_view lit);
 
 // The keyword spelled by word, or TokenKind::Ident.
 TokenKind lookupKeyword(std::string_view word);
