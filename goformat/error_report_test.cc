@@ -88,7 +88,7 @@ TEST(ErrorReportTest, CountsAsGoParserDoes) {
       {"two errors at one place, by message", std::string("package p\nvar x = \0\n", 19),
        "2:9: illegal character NUL (and 1 more errors)"},
       // Recovery skips to the end, where the scanner's error on line 5 lets
-      // the spec's own error on line 4 count; it is found last, stands first.
+      // the value spec's own error on line 4 count; it is found last, stands first.
       {"the first by position, not the first found", "package p\n\nconst (\n 09x T = 1\n A = 0b2\n)\n",
        "4:2: missing constant value (and 3 more errors)"},
   };
