@@ -1,7 +1,6 @@
 #include "tests/e2e/run_vask.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "tests/e2e/gofmt_check.h"
+#include "tests/go/spawn.h"
 
 namespace vask::e2e {
 namespace {
@@ -88,39 +88,6 @@ StreamEnd prepare(Stream mode) {
   ::_exit(127);
 }
 
-// Reads both captured streams until they end or the deadline passes, and
-// closes them; returns false on the deadline.
-bool drain(int outFd, int errFd, std::string& out, std::string& err) {
-  const auto deadline = std::chrono::steady_clock::now() + kKillAfter;
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  std::string* sinks[2] = {&out, &err};
-  char buf[65536];
-  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      for (const pollfd& p : fds) {
-        if (p.fd >= 0) ::close(p.fd);
-      }
-      return false;
-    }
-    const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) die("poll");
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n > 0) {
-        sinks[i]->append(buf, static_cast<size_t>(n));
-      } else {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;  // poll ignores negative descriptors
-      }
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 const char* vaskBinary() { return VASK_BINARY; }
@@ -150,7 +117,8 @@ RunResult runVask(const Invocation& inv) {
     if (end->childFd >= 0) ::close(end->childFd);
   }
   RunResult result;
-  const bool finished = drain(out.readFd, err.readFd, result.out, result.err);
+  const bool finished =
+      gotools::drainOutput(out.readFd, err.readFd, result.out, result.err, std::chrono::steady_clock::now() + kKillAfter);
   if (!finished) ::kill(pid, SIGKILL);
 
   int status = 0;

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ enum class ChildError { Capture, Inherit };
 // exactly the environment env. Throws std::runtime_error when it cannot.
 Child spawn(const std::vector<std::string>& argv, const std::string& workDir, const std::vector<std::string>& env,
             ChildInput input, ChildError error = ChildError::Capture);
+
+// Reads the two pipes outFd and errFd into out and err until both end or
+// the deadline passes, and closes them; false on the deadline. Throws
+// std::runtime_error when poll fails.
+bool drainOutput(int outFd, int errFd, std::string& out, std::string& err,
+                 std::chrono::steady_clock::time_point deadline);
 
 // Closes the descriptors still open and waits for the child; its exit
 // status, or -1 when a signal ended it.
