@@ -1,7 +1,7 @@
 #include "goformat/line_directive.h"
 
-#include <vector>
 
+#include "base/path.h"
 #include "goformat/scanner.h"
 
 namespace vask::goformat {
@@ -16,34 +16,6 @@ std::optional<int64_t> directiveNumber(std::string_view text) {
     n = n * 10 + digit;
   }
   return static_cast<int64_t>(n);  // Go's int(n): large values turn negative
-}
-
-std::string cleanPath(std::string_view path) {
-  const bool rooted = !path.empty() && path.front() == '/';
-  std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    const std::string_view part = path.substr(i, j - i);
-    i = j + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") {
-        parts.pop_back();
-      } else if (!rooted) {
-        parts.push_back(part);  // ".." above a rooted path is the root
-      }
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out = rooted ? "/" : "";
-  for (size_t k = 0; k < parts.size(); ++k) {
-    if (k > 0) out += '/';
-    out += parts[k];
-  }
-  return out.empty() ? "." : out;
 }
 
 // ---- Reading a directive ----------------------------------------------------
@@ -96,7 +68,7 @@ void Scanner::readLineDirective(std::string_view comment, int32_t start, Pos aft
   if (name.empty() && first) {
     filename = errors_.reported(positionOf(base)).filename;
   } else if (!name.empty()) {
-    filename = cleanPath(name);
+    filename = path::clean(name);
   }
   errors_.addLineInfo(after, size(), std::move(filename), line, column);
 }

@@ -13,8 +13,4 @@ namespace vask::goformat {
 // nothing if text is not all digits or does not fit in 64 bits unsigned.
 std::optional<int64_t> directiveNumber(std::string_view text);
 
-// path with "." and ".." elements and repeated slashes taken out, by the
-// text alone (Go's filepath.Clean on a system with "/" paths).
-std::string cleanPath(std::string_view path);
-
 }  // namespace vask::goformat

@@ -1,5 +1,6 @@
 // The pieces of line directives: the numbers Go accepts after the colons and
 // the file names it makes of the text before them.
+#include "base/path.h"
 #include "goformat/line_directive.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(LineDirectiveTest, FileNamesAreCleanedByTheirTextAlone) {
       {"a/b/", "a/b"},
       {"c:\\a.go", "c:\\a.go"},
   };
-  for (const Case& c : cases) EXPECT_EQ(cleanPath(c.path), c.want) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(path::clean(c.path), c.want) << c.path;
 }
 
 }  // namespace
