@@ -1,6 +1,5 @@
 #include "goformat/line_directive.h"
 
-
 #include "base/path.h"
 #include "goformat/scanner.h"
 
