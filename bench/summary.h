@@ -1,6 +1,6 @@
 // The benchmark's summary: the whole-run and stage tables and every target
-// with its verdict, as Markdown that the README's Performance section takes
-// as it is.
+// with its verdict, as Markdown that the Performance section of
+// CONTRIBUTING.md takes as it is.
 #pragma once
 
 #include <map>

@@ -1,5 +1,5 @@
 // Markdown tables with padded columns: readable in a terminal and ready to
-// paste into the README.
+// paste into CONTRIBUTING.md.
 #pragma once
 
 #include <cstddef>
