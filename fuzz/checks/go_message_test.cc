@@ -33,9 +33,13 @@ TEST(GoMessage, RefusesWhatGoNeverWrites) {
   const std::string cases[] = {
       "",
       "expected 'package'",
-      "0:1: expected 'package'",   // lines count from 1
-      "1:0: expected 'package'",   // column 0 is written as no column
-      "01:1: expected 'package'",  // no leading zeros
+      // Lines count from 1, column 0 is written as no column, and numbers
+      // have no leading zeros. ("0:1: text" is line 1 of a file named 0.)
+      "0: expected 'package'",
+      "a.go:0: expected 'package'",
+      "1:0: expected 'package'",
+      "01: expected 'package'",
+      "a.go:3:07: expected 'package'",
       ":3: expected 'package'",    // an empty file name is not written
       "3:1:",
       "3:1: ",
