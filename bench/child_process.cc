@@ -8,14 +8,13 @@
 #include <cstring>
 #include <fstream>
 
-extern char** environ;
-
 namespace vask::bench {
 
 ChildRun runChild(const Launcher& launcher, const std::vector<std::string>& argv) {
   std::vector<std::string> full{launcher.path, launcher.reportPath};
   full.insert(full.end(), argv.begin(), argv.end());
   std::vector<char*> args;
+  args.reserve(full.size() + 1);
   for (const std::string& a : full) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 

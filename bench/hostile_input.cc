@@ -18,7 +18,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-constexpr size_t kMB = 1000 * 1000;
+constexpr size_t kMB = size_t{1000} * 1000;
 
 std::string repeat(std::string_view s, size_t n) {
   std::string out;
@@ -89,7 +89,11 @@ std::string invalidUtf8(size_t bytes) {
   std::string s = "CREATE TABLE t (\n";
   for (size_t i = 0; s.size() < bytes; ++i) {
     const std::string n = std::to_string(i);
-    s += "  c" + n + " text DEFAULT '\xED\xA0\x80\xC0\xAF\xE0\x80\xAF',\n  bad" + n + "\xC0\xAF int,\n";
+    s += "  c";
+    s += n;
+    s += " text DEFAULT '\xED\xA0\x80\xC0\xAF\xE0\x80\xAF',\n  bad";
+    s += n;
+    s += "\xC0\xAF int,\n";
   }
   return s + "  id int\n);\n";
 }

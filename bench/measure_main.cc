@@ -16,8 +16,6 @@
 #include <cstdio>
 #include <ctime>
 
-extern char** environ;
-
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fputs("usage: vask_measure REPORT_FILE PROGRAM [ARG...]\n", stderr);

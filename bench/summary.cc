@@ -30,7 +30,7 @@ std::string renderWholeRuns(const WholeRunSet& w, std::vector<Target>& targets) 
   Table table({"schema", "MB", "tables", "vask ms", "cp -r ms", "vask / floor", "µs per table", "ns per byte",
                "peak RSS MiB", "RSS limit MiB"});
   for (const MeasuredRun* m : all) {
-    const double bytes = static_cast<double>(m->run.schemaBytes);
+    const auto bytes = static_cast<double>(m->run.schemaBytes);
     const double limit = 3 * bytes / kMiB + 16;
     const WholeRunFigures& f = m->figures;
     table.addRow({m->run.label, fixed(bytes / kMB, 2), grouped(m->run.tables), ms(f.vaskSeconds), ms(f.floorSeconds),

@@ -358,4 +358,10 @@ std::optional<std::string> gofmtError(std::string_view src) {
   return errors.message();
 }
 
+bool nestsPastLimit(std::string_view src) {
+  ErrorList errors;
+  Checker checker(src, errors);
+  return !checker.parseFile();
+}
+
 }  // namespace vask::goformat

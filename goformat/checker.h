@@ -237,4 +237,8 @@ class Checker {
 // the checker cannot tell).
 std::optional<std::string> gofmtError(std::string_view src);
 
+// Whether src nests deeper than the checker follows: for such text format()
+// gives its own parser's first error, not gofmt's message.
+bool nestsPastLimit(std::string_view src);
+
 }  // namespace vask::goformat

@@ -47,7 +47,7 @@ Printer::Printer(Parser& source, CommentQueue& comments, ColumnAligner& out, siz
   specs_.reserve(16);
 }
 
-Printer::Printer(Measuring) : measuring_(true), output_(measured_), comments_(&noComments_) {
+Printer::Printer(Measuring /*tag*/) : measuring_(true), output_(measured_), comments_(&noComments_) {
   wsbuf_.reserve(16);
 }
 
@@ -77,7 +77,7 @@ void Printer::drain() {
 // be used: reading and printing more would be in vain.
 bool Printer::stopped() const { return source_->hasErrors() || guessedWrong_ || sink_->guessedWrong(); }
 
-void Printer::fail(Pos pos, std::string message) {
+void Printer::fail(Pos pos, const std::string& message) {
   if (!error_) error_ = std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + message;
 }
 

@@ -70,7 +70,7 @@ class Printer {
   };
 
   struct Measuring {};
-  explicit Printer(Measuring);
+  explicit Printer(Measuring /*tag*/);
 
   // Modes toggled in print sequences.
   static constexpr uint8_t kNoExtraBlank = 1;      // no blank after a /*-comment
@@ -96,7 +96,7 @@ class Printer {
   void writeWhitespace(size_t n);
   int linebreak(int64_t line, int min, Ws ws, bool newSection);
   void finish();
-  void fail(Pos pos, std::string message);
+  void fail(Pos pos, const std::string& message);
   void drain();
   bool wroteAny() const { return drained_ || !output_.empty(); }
   bool stopped() const;
@@ -148,9 +148,9 @@ class Printer {
 
   // Lists and sizes (printer_list.cc).
   void exprList(Pos prev, ExprList list, int depth, unsigned mode, Pos next);
-  bool indentList(ExprList list) const;
-  int nodeSize(const Expr* x, int maxSize);
-  int stmtSize(const Stmt* s, int maxSize);
+  static bool indentList(ExprList list);
+  static int nodeSize(const Expr* x, int maxSize);
+  static int stmtSize(const Stmt* s, int maxSize);
   int measured();
 
   Parser* source_ = nullptr;  // none when measuring

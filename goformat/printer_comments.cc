@@ -1,6 +1,7 @@
 // Placing comments between the tokens: a comment is printed just before the
 // first token that stands after it in the source, with the white space
 // around it adjusted so that it keeps its line and its indentation.
+#include <algorithm>
 #include <string>
 
 #include "base/text.h"
@@ -194,10 +195,7 @@ Printer::FlushResult Printer::writeCommentSuffix(bool needsLinebreak) {
 }
 
 bool Printer::containsLinebreak() const {
-  for (Ws ws : wsbuf_) {
-    if (ws == Ws::Newline || ws == Ws::Formfeed) return true;
-  }
-  return false;
+  return std::ranges::any_of(wsbuf_, [](Ws ws) { return ws == Ws::Newline || ws == Ws::Formfeed; });
 }
 
 void Printer::checkDocComment(std::span<const Comment> group) {

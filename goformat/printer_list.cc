@@ -127,7 +127,7 @@ void Printer::exprList(Pos prev, ExprList list, int depth, unsigned mode, Pos ne
   if (ws == Ws::Ignore && (mode & kNoIndent) == 0) printWs(Ws::Unindent);
 }
 
-bool Printer::indentList(ExprList list) const {
+bool Printer::indentList(ExprList list) {
   if (list.size() < 2) return false;
   const int64_t begin = startOf(list.front()).line;
   const int64_t end = endOf(list.back()).line;

@@ -69,7 +69,7 @@ class Scanner {
     nextSlow();
   }
   void nextSlow();
-  void semicolon(Token& t);
+  static void semicolon(Token& t);
   int32_t peek() const;
   void forgetLines();
   void error(int32_t offset, std::string message);
@@ -81,7 +81,7 @@ class Scanner {
   // inline, and the long text of comments and strings is passed eight bytes
   // at a time.
   void skipRun(uint8_t charClass) {
-    size_t i = static_cast<size_t>(rdOffset_);
+    auto i = static_cast<size_t>(rdOffset_);
     if (charClass == kCommentText || charClass == kStringText) i = skipPlainText(i, charClass);
     while (i < src_.size() && static_cast<unsigned char>(src_[i]) < 0x80 &&
            (kAsciiClass[static_cast<unsigned char>(src_[i])] & charClass) != 0) {

@@ -93,6 +93,7 @@ TEST(ScannerTest, SpecialBytesAtEveryOffsetOfCommentsAndStrings) {
     const std::string pad(k, 'a');
     const std::string column = std::to_string(k + 3);
     EXPECT_EQ(tokens("//" + pad + std::string(1, '\0') + "b"),
+              // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a test's expected text
               "//" + pad + std::string(1, '\0') + "b ERROR 1:" + column + ": illegal character NUL");
     EXPECT_EQ(tokens("//" + pad + "\rb\nx"), "//" + pad + "b x \\n");
     EXPECT_EQ(tokens("//" + pad + "\xc3\xa9\xff"), "//" + pad + "\xc3\xa9\xff ERROR 1:" + std::to_string(k + 5) +

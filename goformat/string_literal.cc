@@ -31,7 +31,7 @@ bool unescape(std::string_view body, size_t& i, std::string& out) {
     default: break;
   }
   if (c >= '0' && c <= '7') {
-    unsigned v = static_cast<unsigned>(c - '0');
+    auto v = static_cast<unsigned>(c - '0');
     for (int k = 0; k < 2; ++k) {
       if (i >= body.size() || body[i] < '0' || body[i] > '7') return false;
       v = v * 8 + static_cast<unsigned>(body[i++] - '0');

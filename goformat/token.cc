@@ -60,7 +60,7 @@ int precedence(TokenKind kind) {
 TokenKind lookupKeyword(std::string_view word) {
   // Keywords are 2 to 11 lower-case ASCII letters; the table above lists
   // them alphabetically, so only those with the same first letter compare.
-  constexpr size_t kFirst = static_cast<size_t>(TokenKind::Break);
+  constexpr auto kFirst = static_cast<size_t>(TokenKind::Break);
   static constexpr auto kStarts = [] {
     std::array<uint8_t, 27> starts{};
     size_t k = kFirst;

@@ -72,7 +72,7 @@ std::string pluralToSingular(std::string_view plural) {
   if (endsWith(lower, "shes") && n > 4) return cut(2);
   if (endsWith(lower, "oes") && n > 3) return cut(2);
   if (endsWith(lower, "es") && n > 2) {
-    const std::string withoutEs = cut(2);
+    std::string withoutEs = cut(2);  // not const: returned by move
     const char last = withoutEs.empty() ? '\0' : withoutEs.back();
     const char lastChar = (last >= 'A' && last <= 'Z') ? static_cast<char>(last + 32) : last;
     const std::string lowerRest = text::toLower(withoutEs);

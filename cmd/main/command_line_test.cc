@@ -15,8 +15,8 @@ TEST(ParseCommandLine, ChoosesTheWay) {
   struct Case {
     std::vector<std::string_view> argv;
     Way way;
-    std::string schemaPath = "";
-    std::string outDir = "";
+    std::string schemaPath{};  // defaults, so that cases may leave them out
+    std::string outDir{};
   } cases[] = {
       {{"vask", "-version"}, Way::ShowVersion},
       {{"vask", "-version", "-o", "./db", "./schema.sql"}, Way::ShowVersion},

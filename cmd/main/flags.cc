@@ -27,6 +27,7 @@ void FlagSet::addString(std::string name, std::string usage, std::string* target
   flags_.push_back(Flag{std::move(name), std::move(usage), target});
 }
 
+// NOLINTNEXTLINE(readability-non-const-parameter): kept, and parse() sets *target
 void FlagSet::addBool(std::string name, std::string usage, bool* target) {
   flags_.push_back(Flag{std::move(name), std::move(usage), target});
 }

@@ -73,10 +73,8 @@ bool hasSkipPrefix(std::string_view piece) {
     utf8::append(upper, text::simpleUpper(d.rune));
     i += d.size;
   }
-  for (std::string_view prefix : kSkipPrefixes) {
-    if (std::string_view(upper).starts_with(prefix)) return true;
-  }
-  return false;
+  return std::ranges::any_of(kSkipPrefixes,
+                             [&upper](std::string_view prefix) { return std::string_view(upper).starts_with(prefix); });
 }
 
 // The walk goes byte by byte: once invalid bytes are replaced by U+FFFD the

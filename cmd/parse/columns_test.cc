@@ -50,9 +50,9 @@ TEST(ParseColumns, ManyColumnsKeepTheirOrder) {
   std::string want;
   for (int i = 0; i < 1000; ++i) {
     const std::string n = std::to_string(i);
-    list += "c" + n + " int DEFAULT (" + n + "," + n + "),\n";
+    list.append("c").append(n).append(" int DEFAULT (").append(n).append(",").append(n).append("),\n");
     if (!want.empty()) want += '|';
-    want += "c" + n + ":int DEFAULT (" + n + "," + n + ")";
+    want.append("c").append(n).append(":int DEFAULT (").append(n).append(",").append(n).append(")");
   }
   EXPECT_EQ(dumpColumns(parseColumns(list)), want);
 }

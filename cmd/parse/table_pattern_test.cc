@@ -82,6 +82,7 @@ std::string randomStatement(std::mt19937& rng) {
                                        "IF NOT "};
   static const Choices kName = {"a",     "`a`",   "`a",      "a`",    "s.t", "`s`.`t`", "\xE2\x84\xAA.\xC5\xBF",
                                 "a b",   "\"t\"", "a.b.c",   "\xFF",  "",    "IF",      "t\xC3\xA9",
+                                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the split ends \xBF before b
                                 "`\xC5\xBF`.`\xE2\x84\xAA`", "a\xC5\xBF" "b", "\xC3\xA9t", "a.`b", "`a`.b`", "a .b",
                                 "\xE2\x84\xAA" "9_"};
   static const Choices kOpen = {"(", " (", "\t(", "", "((", " \xFF("};

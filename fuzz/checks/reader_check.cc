@@ -25,10 +25,8 @@ bool isAsciiWord(char32_t c) {
 bool isName(std::string_view s, bool caseless) {
   std::vector<char32_t> chars;
   if (!decodeStrict(s, chars)) return false;
-  for (const char32_t c : chars) {
-    if (!isAsciiWord(c) && !(caseless && (c == 0x17F || c == 0x212A))) return false;
-  }
-  return true;
+  return std::ranges::all_of(
+      chars, [caseless](char32_t c) { return isAsciiWord(c) || (caseless && (c == 0x17F || c == 0x212A)); });
 }
 
 // A type text is valid UTF-8 (an invalid byte becomes U+FFFD), holds no line
@@ -105,6 +103,7 @@ std::string readerViolation(std::string_view schema) {
         return where + ": column name " + describe(column.Name) + " is not made of ASCII word characters";
       }
       if (const std::string fault = typeFault(column.Type); !fault.empty()) {
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, as it returns
         return where + ", column " + column.Name + ": type " + describe(column.Type) + " " + fault;
       }
     }

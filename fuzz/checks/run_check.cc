@@ -95,7 +95,7 @@ std::string checkRunIn(const stdfs::path& root, std::string_view schema) {
 
 std::string runViolation(std::string_view schema) {
   const stdfs::path& root = scratch().root();
-  const std::string violation = checkRunIn(root, schema);
+  std::string violation = checkRunIn(root, schema);
   std::error_code ec;
   stdfs::remove_all(root / "out", ec);
   return violation;

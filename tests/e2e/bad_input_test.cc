@@ -372,7 +372,7 @@ TEST_F(BadInputTest, HundredThousandColumnsInOneTable) {
     const std::string n = std::to_string(i);
     const std::string type = i % 3 == 0 ? "int NOT NULL" : i % 3 == 1 ? "varchar(" + n + ")" : "numeric(10,2)";
     cols.push_back({"Col" + n + "ID", "col" + n + "_id", type});
-    schema += "  col" + n + "_id " + type + ",\n";
+    schema.append("  col").append(n).append("_id ").append(type).append(",\n");
   }
   schema += "  PRIMARY KEY (col0_id)\n);\n";
   expectSuccess(run(schema));
@@ -385,7 +385,7 @@ TEST_F(BadInputTest, HundredThousandColumnsInOneTable) {
 TEST_F(BadInputTest, LineOf200MBWithoutLineFeed) {
   // A whole statement on its start line: only a later line could close it,
   // and there is none, so it is dropped at the end without a message.
-  constexpr size_t kBytes = 200 * 1000 * 1000;
+  constexpr size_t kBytes = size_t{200} * 1000 * 1000;
   std::string schema = "CREATE TABLE t (" + repeat("c int, ", (kBytes - 40) / 7) + "id int) ENGINE=InnoDB;";
   schema.append(kBytes - schema.size(), ' ');
   ASSERT_EQ(schema.size(), kBytes);

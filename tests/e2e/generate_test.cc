@@ -48,7 +48,7 @@ class GenerateTest : public ::testing::Test {
 
   // Runs vask -o outDir schema.sql in the test directory, with the schema
   // written there first (unless schema is null).
-  RunResult run(const std::string& outDir, const char* schema, std::string schemaPath = "schema.sql") {
+  RunResult run(const std::string& outDir, const char* schema, const std::string& schemaPath = "schema.sql") {
     if (schema) dir_.writeFile(schemaPath, schema);
     Invocation inv;
     inv.args = {"-o", outDir, schemaPath};

@@ -54,7 +54,7 @@ GofmtCheck::GofmtCheck(const Invocation& inv) {
   // A tree whose files may lie deeper than the system takes by path (the
   // reruns near PATH_MAX) cannot be handed to gofmt; those tests check their
   // files with relative calls.
-  if (outDir_.size() + 2 * (NAME_MAX + 1) >= PATH_MAX) {
+  if (outDir_.size() + size_t{2} * (NAME_MAX + 1) >= PATH_MAX) {
     outDir_.clear();
     return;
   }

@@ -97,12 +97,14 @@ RunResult runVask(const Invocation& inv) {
   argvStrings.push_back(inv.argv0);
   argvStrings.insert(argvStrings.end(), inv.args.begin(), inv.args.end());
   std::vector<char*> argv;
+  argv.reserve(argvStrings.size() + 1);
   for (std::string& s : argvStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
   std::vector<std::string> envStrings;
   for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
   envStrings.insert(envStrings.end(), inv.env.begin(), inv.env.end());
   std::vector<char*> envp;
+  envp.reserve(envStrings.size() + 1);
   for (std::string& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
 

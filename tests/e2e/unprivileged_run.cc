@@ -70,6 +70,7 @@ RunResult UnprivilegedRunner::run(const std::vector<std::string>& args, const st
   std::vector<std::string> argvStrings{"vask"};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argvStrings.size() + 1);
   for (std::string& s : argvStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
   const std::string outPath = scratchDir + "/stdout", errPath = scratchDir + "/stderr";

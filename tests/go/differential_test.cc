@@ -108,6 +108,7 @@ struct Figures {
   size_t inputs = 0, refused = 0, matched = 0, bothFormatted = 0, bothFailed = 0, differing = 0;
   size_t differingInCountOnly = 0;  // of differing: the same first error
   size_t newerUnicode = 0;          // not compared: characters Go does not know
+  size_t pastNestingLimit = 0;      // not compared: vask's own first error
 };
 
 TEST(GoFormatOracle, FormatsLikeGoFormat) {
@@ -157,6 +158,9 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
       case Verdict::NewerUnicode:
         ++f.newerUnicode;
         continue;
+      case Verdict::PastNestingLimit:
+        ++f.pastNestingLimit;
+        continue;
       case Verdict::BothFormatted:
         ++f.matched;
         ++f.bothFormatted;
@@ -182,12 +186,13 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
                     << "\ngo/format: " << (c.go.formatted ? escaped(c.go.text) : onOneLine(c.go.text));
     }
   }
-  const size_t compared = f.inputs - f.refused - f.newerUnicode;
+  const size_t compared = f.inputs - f.refused - f.newerUnicode - f.pastNestingLimit;
   std::cout << "seed " << seed << ": " << f.inputs << " inputs, " << compared << " compared, " << f.matched
             << " matched (" << f.bothFormatted << " formatted, " << f.bothFailed << " same error), " << f.differing
             << " differing (" << f.differingInCountOnly << " of them in the count of further errors only), "
             << f.refused << " refused as not supported, " << f.newerUnicode
-            << " not compared for characters newer than Go's Unicode\n";
+            << " not compared for characters newer than Go's Unicode, " << f.pastNestingLimit
+            << " not compared for nesting deeper than vask's checker follows\n";
   EXPECT_EQ(f.differing, 0u) << "all differing inputs are in " << failures.string();
   // Multi-line comments, build constraints and form feeds in hostile names,
   // and mutations, reach beyond what vask handles; few inputs do.

@@ -60,6 +60,7 @@ FormatOracle::~FormatOracle() {
   }
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): each call moves the oracle process on
 OracleAnswer FormatOracle::format(std::string_view src) {
   if (src.size() > UINT32_MAX) throw std::runtime_error("format oracle: input too large");
   char frame[5];

@@ -1,5 +1,6 @@
 #include "tests/go/oracle_compare.h"
 
+#include "goformat/checker.h"
 #include "goformat/format.h"
 #include "tests/go/unicode_age.h"
 
@@ -26,7 +27,9 @@ Comparison compareWithGo(std::string_view input, FormatOracle& oracle) {
     return c;
   }
   c.vask = goformat::format(input);
-  if (!c.vask && c.vask.error().message().find(" not supported") != std::string::npos) {
+  // A refusal names the construct last; a file name that a line directive
+  // gave can say "not supported" too, earlier in a message of Go's.
+  if (!c.vask && c.vask.error().message().ends_with(" not supported")) {
     c.verdict = Verdict::Refused;
     return c;
   }
@@ -35,6 +38,8 @@ Comparison compareWithGo(std::string_view input, FormatOracle& oracle) {
     c.verdict = Verdict::BothFormatted;
   } else if (!c.go.formatted && !c.vask && c.vask.error().message() == onOneLine(c.go.text)) {
     c.verdict = Verdict::BothFailed;
+  } else if (!c.vask && goformat::nestsPastLimit(input)) {
+    c.verdict = Verdict::PastNestingLimit;
   }
   return c;
 }

@@ -15,6 +15,9 @@ enum class Verdict {
   BothFailed,     // the same message, line feeds in literals aside
   Refused,        // vask: outside the Go it handles; not compared
   NewerUnicode,   // a character Go 1.19 does not know; not compared
+  // vask failed on a text nested deeper than its checker follows, with its
+  // own first error in place of gofmt's message; not compared
+  PastNestingLimit,
   Differing,
 };
 
