@@ -1,12 +1,21 @@
-# lintian finds neither an error nor a warning in the package, and the
-# package brings no overrides that could hide one.
+# lintian finds neither an error nor a warning in the source package and the
+# two binary packages (it checks what each .changes file lists), and the
+# packaging brings no overrides that could hide one.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps release)"
 
-dpkg-deb -c "$deb" | grep -q 'lintian' && fail "the package carries lintian overrides"
+overrides="$(find "$source_dir/debian" -name '*lintian-overrides*')"
+[ -z "$overrides" ] || fail "the packaging carries lintian overrides: $overrides"
+for arch in "${architectures[@]}"; do
+  dpkg-deb -c "$(deb_of "$arch")" | grep -q 'lintian' && fail "the $arch package carries lintian overrides"
+done
+
+changes=()
+for arch in "${architectures[@]}"; do changes+=("$(changes_of "$arch")"); done
+grep -q '^ .*vask_'"$version"'\.dsc$' "${changes[0]}" || fail "the amd64 .changes does not list the source package"
 # --no-cfg: a user's lintian configuration must not change the verdict.
 # Standard error is kept apart: as root lintian warns about running as root.
-if ! report="$(lintian --no-cfg --fail-on error,warning --tag-display-limit 0 "$deb" 2>"$scratch/stderr")"; then
+if ! report="$(lintian --no-cfg --fail-on error,warning --tag-display-limit 0 "${changes[@]}" 2>"$scratch/stderr")"; then
   fail "lintian reports:
 $report
 $(cat "$scratch/stderr")"
