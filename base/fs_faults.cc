@@ -263,6 +263,14 @@ int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int fla
   return ::linkat(fromDirFd, from, toDirFd, to, flags);
 }
 
+#if VASK_HAVE_RENAMEAT2
+// Counted as a rename: the matrix fails it as it fails any.
+int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
+  if (judge(Op::Renameat, pathAt(fromDirFd, from) + " -> " + pathAt(toDirFd, to)) != Verdict::Pass) return -1;
+  return ::renameat2(fromDirFd, from, toDirFd, to, flags);
+}
+#endif
+
 #if VASK_HAVE_STATX
 int statx(int dirFd, const char* name, int flags, unsigned mask, struct ::statx* stx) {
   if (judge(Op::Statx, name[0] == '\0' ? pathOf(dirFd) : pathAt(dirFd, name)) != Verdict::Pass) return -1;

@@ -40,6 +40,9 @@ int unlinkat(int dirFd, const char* name, int flags);
 int fchmod(int fd, mode_t mode);
 int fchown(int fd, uid_t uid, gid_t gid);
 int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
+#if VASK_HAVE_RENAMEAT2
+int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags);
+#endif
 #if VASK_HAVE_STATX
 int statx(int dirFd, const char* name, int flags, unsigned mask, struct ::statx* stx);
 #endif
@@ -124,6 +127,12 @@ inline int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, 
   if (watched::gOn) [[unlikely]] return watched::linkat(fromDirFd, from, toDirFd, to, flags);
   return ::linkat(fromDirFd, from, toDirFd, to, flags);
 }
+#if VASK_HAVE_RENAMEAT2
+inline int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
+  if (watched::gOn) [[unlikely]] return watched::renameat2(fromDirFd, from, toDirFd, to, flags);
+  return ::renameat2(fromDirFd, from, toDirFd, to, flags);
+}
+#endif
 #if VASK_HAVE_STATX
 inline int statx(int dirFd, const char* name, int flags, unsigned mask, struct ::statx* stx) {
   if (watched::gOn) [[unlikely]] return watched::statx(dirFd, name, flags, mask, stx);

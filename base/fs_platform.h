@@ -5,6 +5,7 @@
 //   VASK_HAVE_EMPTY_PATH  linkat(fd, "", ..., AT_EMPTY_PATH)
 //   VASK_HAVE_STATX       statx() with the append-only and immutable attributes
 //   VASK_HAVE_XATTR       the f*xattr calls of <sys/xattr.h>
+//   VASK_HAVE_RENAMEAT2   renameat2(RENAME_NOREPLACE): a rename that never replaces
 // O_PATH, where it exists, opens a directory for lookups alone (see
 // kDirLookupFlags).
 #pragma once
@@ -40,6 +41,13 @@
 #define VASK_HAVE_XATTR 1
 #else
 #define VASK_HAVE_XATTR 0
+#endif
+
+#include <stdio.h>
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+#define VASK_HAVE_RENAMEAT2 1
+#else
+#define VASK_HAVE_RENAMEAT2 0
 #endif
 
 namespace vask::fs {

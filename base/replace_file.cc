@@ -141,6 +141,15 @@ class NewFile {
       return 0;
     }
     if (const int err = closeNamed(closeFailed); err != 0) return err;
+#if VASK_HAVE_RENAMEAT2
+    if (ops::renameat2(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str(), RENAME_NOREPLACE) == 0) {
+      forget();
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;  // EINVAL: not on this file system
+#endif
+    // A second link and the removal of the first: where the removal fails,
+    // the new file is in place and the hidden name is named in the error.
     if (ops::linkat(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str(), 0) != 0) {
       const int err = errno;
       if (err == EEXIST || !(err == EPERM || err == EOPNOTSUPP || err == EMLINK)) return err;
@@ -148,7 +157,10 @@ class NewFile {
       // appeared at name since the look, a race the run does not take part in.
       return renameOver(name);
     }
-    ops::unlinkat(dir_.fd(), tempName_.c_str(), 0);
+    if (ops::unlinkat(dir_.fd(), tempName_.c_str(), 0) != 0) {
+      removeFailed_ = errno;
+      return removeFailed_;
+    }
     forget();
     return 0;
   }
@@ -157,7 +169,9 @@ class NewFile {
   int placeOver(const std::string& name, bool& closeFailed) {
     closeFailed = false;
     if (unnamed()) {
-      // A rename needs a name to rename: the file gets a hidden one first.
+      // A rename needs a name to rename: the file gets a hidden one, and
+      // is renamed right after, so that a kill that no handler catches
+      // finds that name only between the two calls.
       const cleanup::TerminationBlocked blocked;
       int err = EEXIST;
       for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
@@ -174,15 +188,26 @@ class NewFile {
     return renameOver(name);
   }
 
-  // Removes what there is of the file.
-  void discard() {
+  // The path of the hidden name, for messages; empty when there is none.
+  std::string tempPath() const { return tempName_.empty() ? "" : dir_.pathOf(tempName_); }
+
+  // Removes what there is of the file; 0, or the errno of a removal that
+  // failed (the hidden name then stays, and tempPath() names it).
+  int remove() {
     if (fd_ >= 0) ops::close(fd_);
     fd_ = -1;
-    if (!tempName_.empty()) {
-      ops::unlinkat(dir_.fd(), tempName_.c_str(), 0);
-      forget();
+    if (removeFailed_ != 0) return removeFailed_;
+    if (tempName_.empty()) return 0;
+    if (ops::unlinkat(dir_.fd(), tempName_.c_str(), 0) != 0) {
+      removeFailed_ = errno;
+      cleanup::clearPending();  // it is no longer a signal's to remove either
+      return removeFailed_;
     }
+    forget();
+    return 0;
   }
+
+  void discard() { (void)remove(); }
 
  private:
   int closeNamed(bool& closeFailed) {
@@ -208,7 +233,13 @@ class NewFile {
   const TargetDir& dir_;
   int fd_ = -1;
   std::string tempName_;  // empty: unnamed, or nothing on disk
+  int removeFailed_ = 0;  // the errno of a removal of tempName_ that failed
 };
+
+// The error of a write whose own new file could not be removed again: the
+// file named is left, and the message says so in place of the first
+// failure, which left the target as it was.
+Error removeError(const NewFile& file, int err) { return pathError("remove", file.tempPath(), err); }
 
 // Writes through the path as opening it with truncation does: for what is
 // not a regular file that can be replaced, with the system's own errors.
@@ -226,11 +257,15 @@ Result<bool> writeNew(const TargetDir& dir, const std::string& path, std::string
   for (;;) {
     NewFile file(dir);
     if (const int err = file.create(); err != 0) return fail(pathError("open", path, err));
-    if (Status s = writeAll(file.fd(), data, path); !s) return fail(s.error());
+    if (Status s = writeAll(file.fd(), data, path); !s) {
+      if (const int removeErr = file.remove(); removeErr != 0) return fail(removeError(file, removeErr));
+      return fail(s.error());
+    }
     const bool wasUnnamed = file.unnamed();
     bool closeFailed = false;
     const int err = file.placeAsNew(dir.name(), closeFailed);
     if (err == 0) return true;
+    if (const int removeErr = file.remove(); removeErr != 0) return fail(removeError(file, removeErr));
     if (err == EEXIST) return false;
     if (closeFailed) return fail(pathError("write", path, err));
     if (!wasUnnamed) return fail(pathError("open", path, err));
@@ -368,6 +403,16 @@ bool setXattrs(int fd, const Xattrs& attrs) {
 Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& attrs, bool setGroupDir,
                      const std::string& path, std::string_view data) {
   NewFile file(dir);
+  // Every way out but success removes the new file first; where that
+  // fails, the error says so and names it.
+  auto refused = [&]() -> Result<bool> {
+    if (const int err = file.remove(); err != 0) return fail(removeError(file, err));
+    return false;
+  };
+  auto failed = [&](Error error) -> Result<bool> {
+    if (const int err = file.remove(); err != 0) return fail(removeError(file, err));
+    return fail(std::move(error));
+  };
   if (const int err = file.create(); err != 0) {
     if (onlyAReplacementMeets(err)) return false;
     return fail(pathError("open", path, err));
@@ -375,24 +420,24 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
   // Owner and group first: changing them clears the set-ID bits.
   if (st.st_uid != ::geteuid() || st.st_gid != ::getegid() || setGroupDir) {
     if (ops::fchown(file.fd(), st.st_uid, st.st_gid) != 0) {
-      if (errno == EPERM) return false;  // only root may give a file away
-      return fail(pathError("chown", path, errno));
+      if (errno == EPERM) return refused();  // only root may give a file away
+      return failed(pathError("chown", path, errno));
     }
   }
   if (ops::fchmod(file.fd(), st.st_mode & 07777) != 0) {
-    if (errno == EPERM) return false;
-    return fail(pathError("chmod", path, errno));
+    if (errno == EPERM) return refused();
+    return failed(pathError("chmod", path, errno));
   }
-  if (!setXattrs(file.fd(), attrs)) return false;
+  if (!setXattrs(file.fd(), attrs)) return refused();
   if (const int err = writeAllOrErrno(file.fd(), data); err != 0) {
-    if (err == ENOSPC || err == EDQUOT) return false;
-    return fail(pathError("write", path, err));
+    if (err == ENOSPC || err == EDQUOT) return refused();
+    return failed(pathError("write", path, err));
   }
   bool closeFailed = false;
   if (const int err = file.placeOver(dir.name(), closeFailed); err != 0) {
-    if (closeFailed) return fail(pathError("write", path, err));
-    if (onlyAReplacementMeets(err)) return false;
-    return fail(pathError("rename", path, err));
+    if (closeFailed) return failed(pathError("write", path, err));
+    if (onlyAReplacementMeets(err)) return refused();
+    return failed(pathError("rename", path, err));
   }
   return true;
 }
@@ -405,9 +450,12 @@ Status writeExisting(const TargetDir& dir, const struct stat& lst, const std::st
   // its error; not blocking, for a FIFO that appears meanwhile.
   const int fd = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    // A link to something that is not a regular file, or that does not
-    // exist: whatever opening it with truncation does.
-    if (S_ISLNK(lst.st_mode)) return writeThrough(dir, path, data);
+    // A link that leads nowhere (the file it names is created), to a FIFO
+    // with no reader yet, or through a file as a directory: whatever
+    // opening it with truncation and creation does, in the system's words.
+    if (S_ISLNK(lst.st_mode) && (errno == ENOENT || errno == ENXIO || errno == ENOTDIR)) {
+      return writeThrough(dir, path, data);
+    }
     return fail(pathError("open", path, errno));
   }
   struct stat st;

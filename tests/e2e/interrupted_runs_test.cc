@@ -1,0 +1,151 @@
+// Runs of a large schema killed at random moments, by SIGKILL and by SIGTERM,
+// first runs and reruns over a complete tree: afterwards every Go file there
+// is whole (as a complete run writes it) and nothing else is there. The
+// moments come from a seeded generator; the seed is printed with every
+// failure, and VASK_KILL_SEED=N replays it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "tests/e2e/output_tree.h"
+#include "tests/e2e/run_vask.h"
+#include "tests/e2e/temp_dir.h"
+
+namespace vask::e2e {
+namespace {
+
+namespace fsys = std::filesystem;
+
+constexpr int kTables = 2000;
+constexpr int kTrialsPerKind = 10;
+
+std::string largeSchema() {
+  std::string s;
+  for (int i = 0; i < kTables; ++i) {
+    s += "CREATE TABLE table_" + std::to_string(i) + "s (\n  id bigint NOT NULL,\n  name varchar(64),\n"
+         "  created_at timestamp\n);\n";
+  }
+  return s;
+}
+
+// Starts vask -o out s.sql in dir, its output streams to /dev/null.
+pid_t start(const std::string& dir) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execl(vaskBinary(), "vask", "-o", "out", "s.sql", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Runs vask to its end; the seconds it took.
+double timedRun(const std::string& dir) {
+  const auto begin = std::chrono::steady_clock::now();
+  const pid_t pid = start(dir);
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// What is wrong with the tree below dir/out: files that are not whole, and
+// entries that a complete run does not write.
+std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::string, std::string>& whole,
+                                    bool allExpected) {
+  std::vector<std::string> problems;
+  const std::string out = dir + "/out";
+  size_t files = 0;
+  std::error_code error;
+  for (auto it = fsys::recursive_directory_iterator(out, error); !error && it != fsys::recursive_directory_iterator();
+       it.increment(error)) {
+    const std::string rel = it->path().lexically_relative(out).string();
+    if (it->is_directory()) continue;  // a table directory made before its file
+    const auto expected = whole.find(rel);
+    if (expected == whole.end() || !it->is_regular_file()) {
+      problems.push_back("left behind: " + rel);
+      continue;
+    }
+    ++files;
+    const std::string content = readFile(it->path().string());
+    if (!content.starts_with("// Code generated ") || withoutTimestamps(content) != expected->second) {
+      problems.push_back("not whole: " + rel + " (" + std::to_string(content.size()) + " bytes)");
+    }
+  }
+  if (allExpected && files != whole.size()) {
+    problems.push_back(std::to_string(whole.size() - files) + " files of the earlier run are gone");
+  }
+  for (const auto& e : fsys::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "out" && name != "s.sql") problems.push_back("left behind: " + name);
+  }
+  return problems;
+}
+
+TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
+  unsigned seed = std::random_device{}();
+  if (const char* replay = std::getenv("VASK_KILL_SEED")) seed = static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
+  SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::string schema = largeSchema();
+
+  // The complete tree, and how long a first run and a rerun take here.
+  TempDir ref;
+  ref.writeFile("s.sql", schema);
+  const double firstSeconds = timedRun(ref.path());
+  const double rerunSeconds = timedRun(ref.path());
+  std::map<std::string, std::string> whole;
+  for (const auto& e : fsys::recursive_directory_iterator(ref.join("out"))) {
+    if (e.is_regular_file()) {
+      whole[e.path().lexically_relative(ref.join("out")).string()] = withoutTimestamps(readFile(e.path().string()));
+    }
+  }
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kTables + 1));
+
+  struct Kind {
+    const char* name;
+    bool rerun;
+    int signal;
+  };
+  int killedMidway = 0;
+  for (const Kind kind : {Kind{"first run, SIGKILL", false, SIGKILL}, Kind{"first run, SIGTERM", false, SIGTERM},
+                          Kind{"rerun, SIGKILL", true, SIGKILL}, Kind{"rerun, SIGTERM", true, SIGTERM}}) {
+    for (int trial = 0; trial < kTrialsPerKind; ++trial) {
+      TempDir dir;
+      dir.writeFile("s.sql", schema);
+      if (kind.rerun) timedRun(dir.path());
+      // Anywhere in the run, its start and its end included.
+      std::uniform_real_distribution<double> moment(0, 1.1 * (kind.rerun ? rerunSeconds : firstSeconds));
+      const double delay = moment(random);
+      SCOPED_TRACE(std::string(kind.name) + ", trial " + std::to_string(trial) + ", after " +
+                   std::to_string(delay * 1e3) + " ms");
+      const pid_t pid = start(dir.path());
+      const timespec pause{static_cast<time_t>(delay), static_cast<long>((delay - static_cast<double>(
+                                                                               static_cast<time_t>(delay))) * 1e9)};
+      ::nanosleep(&pause, nullptr);
+      ::kill(pid, kind.signal);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      if (WIFSIGNALED(status)) ++killedMidway;
+      for (const std::string& p : problemsIn(dir.path(), whole, kind.rerun)) ADD_FAILURE() << p;
+    }
+  }
+  // The moments must fall inside runs, not only after them.
+  EXPECT_GT(killedMidway, 4 * kTrialsPerKind / 2);
+}
+
+}  // namespace
+}  // namespace vask::e2e
