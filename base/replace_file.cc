@@ -69,19 +69,27 @@ bool onlyAReplacementMeets(int err) {
 // named temporary files.
 bool gUnnamedUnusable = false;
 
-// Links the unnamed file open as fd to name in dirFd; 0 or an errno.
+// Links the unnamed file open as fd to name in dirFd; 0 or an errno. The
+// descriptor itself (AT_EMPTY_PATH) is the shorter way, where the system
+// allows it (to privileged processes, or on newer kernels to any); else its
+// name under /proc. A failed way is not tried again in the same run.
 [[maybe_unused]] int linkUnnamed(int fd, int dirFd, const char* name) {
   int err = ENOENT;
+#if VASK_HAVE_EMPTY_PATH
+  static bool emptyPathRefused = false;
+  if (!emptyPathRefused) {
+    if (ops::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return 0;
+    err = errno;
+    // ENOENT: refused to an unprivileged process; EINVAL: flag unknown.
+    if (err != ENOENT && err != EINVAL && err != EPERM) return err;
+    emptyPathRefused = true;
+  }
+#endif
 #if VASK_HAVE_PROC_FD
   char proc[48];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
   if (ops::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
   err = errno;
-  if (err != ENOENT) return err;  // ENOENT: no /proc here
-#endif
-#if VASK_HAVE_EMPTY_PATH
-  if (ops::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return 0;
-  if (errno != ENOENT) err = errno;
 #endif
   (void)fd;
   (void)dirFd;

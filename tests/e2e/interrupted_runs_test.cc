@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <random>
 #include <string>
@@ -62,10 +63,28 @@ double timedRun(const std::string& dir) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// A hidden file that a replacement names for the moment between linking the
+// finished file and renaming it over the old one: ".NAME.go.tmpXXXXXXXX"
+// beside NAME.go, with the whole new text. A kill that no handler can catch
+// landing in that moment leaves it, and nothing can prevent that: the
+// system has no call that links a file over an existing name.
+bool isReplacementInFlight(const std::string& rel, const std::string& content,
+                           const std::map<std::string, std::string>& whole) {
+  const size_t slash = rel.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash + 1);
+  const std::string name = rel.substr(dir.size());
+  if (!name.starts_with(".") || name.size() < 13 || name.compare(name.size() - 12, 4, ".tmp") != 0) return false;
+  const auto target = whole.find(dir + name.substr(1, name.size() - 13));
+  return target != whole.end() && content.starts_with("// Code generated ") &&
+         withoutTimestamps(content) == target->second;
+}
+
 // What is wrong with the tree below dir/out: files that are not whole, and
-// entries that a complete run does not write.
+// entries that a complete run does not write. inFlight counts the hidden
+// whole files of a replacement in its last moment, which a SIGKILL may
+// leave (and a caught signal never does).
 std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::string, std::string>& whole,
-                                    bool allExpected) {
+                                    bool allExpected, int* inFlight) {
   std::vector<std::string> problems;
   const std::string out = dir + "/out";
   size_t files = 0;
@@ -76,6 +95,10 @@ std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::
     if (it->is_directory()) continue;  // a table directory made before its file
     const auto expected = whole.find(rel);
     if (expected == whole.end() || !it->is_regular_file()) {
+      if (inFlight && it->is_regular_file() && isReplacementInFlight(rel, readFile(it->path().string()), whole)) {
+        ++*inFlight;
+        continue;
+      }
       problems.push_back("left behind: " + rel);
       continue;
     }
@@ -121,6 +144,7 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
     int signal;
   };
   int killedMidway = 0;
+  int inFlightLeft = 0;
   for (const Kind kind : {Kind{"first run, SIGKILL", false, SIGKILL}, Kind{"first run, SIGTERM", false, SIGTERM},
                           Kind{"rerun, SIGKILL", true, SIGKILL}, Kind{"rerun, SIGTERM", true, SIGTERM}}) {
     for (int trial = 0; trial < kTrialsPerKind; ++trial) {
@@ -140,9 +164,14 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
       int status = 0;
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
       if (WIFSIGNALED(status)) ++killedMidway;
-      for (const std::string& p : problemsIn(dir.path(), whole, kind.rerun)) ADD_FAILURE() << p;
+      int* inFlight = kind.rerun && kind.signal == SIGKILL ? &inFlightLeft : nullptr;
+      for (const std::string& p : problemsIn(dir.path(), whole, kind.rerun, inFlight)) ADD_FAILURE() << p;
     }
   }
+  // That moment is a few system calls of each file's write: a kill lands
+  // in it rarely, never in most trials.
+  EXPECT_LE(inFlightLeft, kTrialsPerKind / 5) << "hidden whole files left by SIGKILL in reruns";
+  if (inFlightLeft > 0) std::cout << inFlightLeft << " hidden whole file(s) left by SIGKILL in reruns\n";
   // The moments must fall inside runs, not only after them.
   EXPECT_GT(killedMidway, 4 * kTrialsPerKind / 2);
 }
