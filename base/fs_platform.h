@@ -6,45 +6,46 @@
 //   VASK_HAVE_STATX       statx() with the append-only and immutable attributes
 //   VASK_HAVE_XATTR       the f*xattr calls of <sys/xattr.h>
 //   VASK_HAVE_RENAMEAT2   renameat2(RENAME_NOREPLACE): a rename that never replaces
-// O_PATH, where it exists, opens a directory for lookups alone (see
+// Building with -DVASK_POSIX_ONLY turns every one of them off, to try the
+// POSIX paths on Linux. O_PATH, where it exists, opens a directory for lookups alone (see
 // kDirLookupFlags).
 #pragma once
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#if defined(__linux__) && defined(O_TMPFILE)
+#if !defined(VASK_POSIX_ONLY) && defined(__linux__) && defined(O_TMPFILE)
 #define VASK_HAVE_TMPFILE 1
 #else
 #define VASK_HAVE_TMPFILE 0
 #endif
 
-#if defined(__linux__)
+#if !defined(VASK_POSIX_ONLY) && defined(__linux__)
 #define VASK_HAVE_PROC_FD 1
 #else
 #define VASK_HAVE_PROC_FD 0
 #endif
 
-#if defined(__linux__) && defined(AT_EMPTY_PATH)
+#if !defined(VASK_POSIX_ONLY) && defined(__linux__) && defined(AT_EMPTY_PATH)
 #define VASK_HAVE_EMPTY_PATH 1
 #else
 #define VASK_HAVE_EMPTY_PATH 0
 #endif
 
-#if defined(__linux__) && defined(STATX_ATTR_IMMUTABLE) && defined(STATX_ATTR_APPEND) && defined(AT_EMPTY_PATH)
+#if !defined(VASK_POSIX_ONLY) && defined(__linux__) && defined(STATX_ATTR_IMMUTABLE) && defined(STATX_ATTR_APPEND) && defined(AT_EMPTY_PATH)
 #define VASK_HAVE_STATX 1
 #else
 #define VASK_HAVE_STATX 0
 #endif
 
-#if defined(__linux__) && __has_include(<sys/xattr.h>)
+#if !defined(VASK_POSIX_ONLY) && defined(__linux__) && __has_include(<sys/xattr.h>)
 #define VASK_HAVE_XATTR 1
 #else
 #define VASK_HAVE_XATTR 0
 #endif
 
 #include <stdio.h>
-#if defined(__linux__) && defined(RENAME_NOREPLACE)
+#if !defined(VASK_POSIX_ONLY) && defined(__linux__) && defined(RENAME_NOREPLACE)
 #define VASK_HAVE_RENAMEAT2 1
 #else
 #define VASK_HAVE_RENAMEAT2 0

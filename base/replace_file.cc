@@ -354,6 +354,8 @@ bool readXattrs(int fd, Xattrs& attrs) {
     }
     attrs.emplace_back(std::move(name), std::move(value));
   }
+#else
+  (void)attrs;
 #endif
   return true;
 }
@@ -400,6 +402,7 @@ bool setXattrs(int fd, const Xattrs& attrs) {
 #else
   (void)fd;
   (void)st;
+  (void)path;
 #endif
   return fail(Error("not located"));
 }
