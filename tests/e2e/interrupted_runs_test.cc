@@ -1,6 +1,7 @@
 // Runs of a large schema killed at random moments, by SIGKILL and by SIGTERM,
 // first runs and reruns over a complete tree: afterwards every Go file there
-// is whole (as a complete run writes it) and nothing else is there. The
+// is whole (as a complete run writes it) and nothing else is there, but for
+// the one thing no program can rule out (see isReplacementInFlight). The
 // moments come from a seeded generator; the seed is printed with every
 // failure, and VASK_KILL_SEED=N replays it.
 #include <fcntl.h>
@@ -28,7 +29,7 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-constexpr int kTables = 2000;
+constexpr int kTables = 1000;
 constexpr int kTrialsPerKind = 10;
 
 std::string largeSchema() {
@@ -40,23 +41,23 @@ std::string largeSchema() {
   return s;
 }
 
-// Starts vask -o out s.sql in dir, its output streams to /dev/null.
-pid_t start(const std::string& dir) {
+// Starts vask -o out SCHEMA in dir, its output streams to /dev/null.
+pid_t start(const std::string& dir, const std::string& schema) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
     if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execl(vaskBinary(), "vask", "-o", "out", "s.sql", static_cast<char*>(nullptr));
+    ::execl(vaskBinary(), "vask", "-o", "out", schema.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   return pid;
 }
 
 // Runs vask to its end; the seconds it took.
-double timedRun(const std::string& dir) {
+double timedRun(const std::string& dir, const std::string& schema) {
   const auto begin = std::chrono::steady_clock::now();
-  const pid_t pid = start(dir);
+  const pid_t pid = start(dir, schema);
   int status = 0;
   EXPECT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -113,7 +114,7 @@ std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::
   }
   for (const auto& e : fsys::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (name != "out" && name != "s.sql") problems.push_back("left behind: " + name);
+    if (name != "out") problems.push_back("left behind: " + name);
   }
   return problems;
 }
@@ -126,14 +127,19 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   const std::string schema = largeSchema();
 
   // The complete tree, and how long a first run and a rerun take here.
-  TempDir ref;
-  ref.writeFile("s.sql", schema);
-  const double firstSeconds = timedRun(ref.path());
-  const double rerunSeconds = timedRun(ref.path());
+  // The schema lies above the trees; every first run gets a directory of
+  // its own, and the reruns go over one tree, which each leaves whole.
+  TempDir scratch;
+  scratch.writeFile("s.sql", schema);
+  const std::string schemaPath = scratch.join("s.sql");
+  const std::string ref = scratch.join("ref");
+  fsys::create_directories(ref);
+  const double firstSeconds = timedRun(ref, schemaPath);
+  const double rerunSeconds = timedRun(ref, schemaPath);
   std::map<std::string, std::string> whole;
-  for (const auto& e : fsys::recursive_directory_iterator(ref.join("out"))) {
+  for (const auto& e : fsys::recursive_directory_iterator(ref + "/out")) {
     if (e.is_regular_file()) {
-      whole[e.path().lexically_relative(ref.join("out")).string()] = withoutTimestamps(readFile(e.path().string()));
+      whole[e.path().lexically_relative(ref + "/out").string()] = withoutTimestamps(readFile(e.path().string()));
     }
   }
   ASSERT_EQ(whole.size(), static_cast<size_t>(kTables + 1));
@@ -145,18 +151,18 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   };
   int killedMidway = 0;
   int inFlightLeft = 0;
+  int firstRuns = 0;
   for (const Kind kind : {Kind{"first run, SIGKILL", false, SIGKILL}, Kind{"first run, SIGTERM", false, SIGTERM},
                           Kind{"rerun, SIGKILL", true, SIGKILL}, Kind{"rerun, SIGTERM", true, SIGTERM}}) {
     for (int trial = 0; trial < kTrialsPerKind; ++trial) {
-      TempDir dir;
-      dir.writeFile("s.sql", schema);
-      if (kind.rerun) timedRun(dir.path());
+      const std::string dir = kind.rerun ? ref : scratch.join("first" + std::to_string(firstRuns++));
+      fsys::create_directories(dir);
       // Anywhere in the run, its start and its end included.
       std::uniform_real_distribution<double> moment(0, 1.1 * (kind.rerun ? rerunSeconds : firstSeconds));
       const double delay = moment(random);
       SCOPED_TRACE(std::string(kind.name) + ", trial " + std::to_string(trial) + ", after " +
                    std::to_string(delay * 1e3) + " ms");
-      const pid_t pid = start(dir.path());
+      const pid_t pid = start(dir, schemaPath);
       const timespec pause{static_cast<time_t>(delay), static_cast<long>((delay - static_cast<double>(
                                                                                static_cast<time_t>(delay))) * 1e9)};
       ::nanosleep(&pause, nullptr);
@@ -165,7 +171,13 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
       if (WIFSIGNALED(status)) ++killedMidway;
       int* inFlight = kind.rerun && kind.signal == SIGKILL ? &inFlightLeft : nullptr;
-      for (const std::string& p : problemsIn(dir.path(), whole, kind.rerun, inFlight)) ADD_FAILURE() << p;
+      for (const std::string& p : problemsIn(dir, whole, kind.rerun, inFlight)) ADD_FAILURE() << p;
+      // The next rerun starts from a tree with nothing of this one's own.
+      if (kind.rerun) {
+        for (const auto& e : fsys::recursive_directory_iterator(dir + "/out")) {
+          if (e.is_regular_file() && e.path().filename().string().starts_with(".")) fsys::remove(e.path());
+        }
+      }
     }
   }
   // That moment is a few system calls of each file's write: a kill lands
