@@ -21,15 +21,20 @@ int readAll(int fd, std::string& out) {
   }
 }
 
-Status writeAll(int fd, std::string_view data, const std::string& path) {
+int writeAllOrErrno(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ops::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(pathError("write", path, errno));
+      return errno;
     }
     data.remove_prefix(static_cast<size_t>(n));
   }
+  return 0;
+}
+
+Status writeAll(int fd, std::string_view data, const std::string& path) {
+  if (const int err = writeAllOrErrno(fd, data); err != 0) return fail(pathError("write", path, err));
   return {};
 }
 

@@ -17,6 +17,10 @@ int readAll(int fd, std::string& out);
 // "write PATH: reason".
 Status writeAll(int fd, std::string_view data, const std::string& path);
 
+// The same, returning 0 or the errno of the write that failed, for callers
+// that choose by the reason.
+int writeAllOrErrno(int fd, std::string_view data);
+
 // Writes all of data from the start of the file, whatever the offset.
 Status writeAllAtStart(int fd, std::string_view data, const std::string& path);
 

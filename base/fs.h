@@ -29,25 +29,29 @@ Status mkdirAll(const std::string& path, mode_t perm);
 // Creates the one directory path.
 Status makeDir(const std::string& path, mode_t perm);
 
-// Replaces the file at path with data, whole or not at all: for an existing
-// file the bytes go to a new temporary file in the target's directory, which
-// is renamed over the target only once everything is written; an existing
-// file with several hard links is rewritten in place instead, so that every
-// link sees the new content, after a copy of its earlier content beside it,
-// which is written back when the rewrite fails. A file that does not exist
-// yet is created exclusively and written in place, and removed again when
-// that fails or a terminating signal (SIGINT, SIGTERM, SIGHUP) arrives; only
-// a kill that cannot be caught can leave it partial, and then no earlier
-// content is lost. The target, the files beside it and the targets of
-// symbolic links are named relative to a descriptor of their directory, so
-// a path that the system takes is never made too long on the way.
-// A new file gets the bits 0644 (less the umask), an existing one keeps its
-// own bits (or, when they cannot be set, the file itself: "chmod PATH:
-// ..."), a symbolic link is written through, and a file that may not be
-// opened for writing is refused as opening it would be. Errors name path,
-// never the temporary file, and no temporary file is left behind; the one
-// exception is a copy that still holds earlier content when it cannot be
-// put back or removed: it is kept, and the error names it.
+// Writes data to the file at path as opening it with truncation and writing
+// would, with everything such a rewrite keeps, and never half done. A new
+// file is written into an unnamed file in its directory and linked to its
+// name once complete (a hidden temporary file where the file system has no
+// unnamed ones, removed again by a SIGINT, SIGTERM or SIGHUP), so that it
+// appears whole or not at all; it gets the bits 0644 less the umask. An
+// existing regular file is replaced by a complete new file renamed over it
+// where the new file can take its single link, owner, group, bits and
+// extended attributes (ACLs with them) in a directory that lets the rename
+// happen; otherwise, or when the replacement meets an error that only it
+// meets (EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EBUSY, EXDEV), it is rewritten
+// in place, its earlier content kept (in memory, and in a hidden copy beside
+// it where the directory allows) and written back when the rewrite fails.
+// Symbolic links are followed by the system, not here: the path is opened
+// and the open file asked what it is and where it lies, and what is not a
+// regular file (a device, a FIFO, a standard stream) is written through,
+// with the system's own errors. Errors name path, never a temporary file,
+// and nothing of the write's own is left behind; the one exception is a
+// file of its own that cannot be removed again (a copy of earlier content
+// that could not be put back, or a new file): it is kept, and the error
+// names it. The target and the files beside it are named relative to a
+// descriptor of their directory, so that a path the system takes is never
+// made too long on the way.
 Status writeFile(const std::string& path, std::string_view data);
 
 }  // namespace vask::fs

@@ -105,6 +105,12 @@ const char* opName(Op op) {
     case Op::Unlinkat: return "unlinkat";
     case Op::Fstatat: return "fstatat";
     case Op::Readlinkat: return "readlinkat";
+    case Op::Linkat: return "linkat";
+    case Op::Statx: return "statx";
+    case Op::Flistxattr: return "flistxattr";
+    case Op::Fgetxattr: return "fgetxattr";
+    case Op::Fsetxattr: return "fsetxattr";
+    case Op::Fremovexattr: return "fremovexattr";
   }
   return "?";
 }
@@ -251,5 +257,47 @@ int fchown(int fd, uid_t uid, gid_t gid) {
   if (judge(Op::Fchown, pathOf(fd)) != Verdict::Pass) return -1;
   return ::fchown(fd, uid, gid);
 }
+
+int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) {
+  if (judge(Op::Linkat, pathAt(fromDirFd, from) + " -> " + pathAt(toDirFd, to)) != Verdict::Pass) return -1;
+  return ::linkat(fromDirFd, from, toDirFd, to, flags);
+}
+
+#if VASK_HAVE_RENAMEAT2
+// Counted as a rename: the matrix fails it as it fails any.
+int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
+  if (judge(Op::Renameat, pathAt(fromDirFd, from) + " -> " + pathAt(toDirFd, to)) != Verdict::Pass) return -1;
+  return ::renameat2(fromDirFd, from, toDirFd, to, flags);
+}
+#endif
+
+#if VASK_HAVE_STATX
+int statx(int dirFd, const char* name, int flags, unsigned mask, struct ::statx* stx) {
+  if (judge(Op::Statx, name[0] == '\0' ? pathOf(dirFd) : pathAt(dirFd, name)) != Verdict::Pass) return -1;
+  return ::statx(dirFd, name, flags, mask, stx);
+}
+#endif
+
+#if VASK_HAVE_XATTR
+ssize_t flistxattr(int fd, char* list, size_t size) {
+  if (judge(Op::Flistxattr, pathOf(fd)) != Verdict::Pass) return -1;
+  return ::flistxattr(fd, list, size);
+}
+
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) {
+  if (judge(Op::Fgetxattr, pathOf(fd) + " " + name) != Verdict::Pass) return -1;
+  return ::fgetxattr(fd, name, value, size);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  if (judge(Op::Fsetxattr, pathOf(fd) + " " + name) != Verdict::Pass) return -1;
+  return ::fsetxattr(fd, name, value, size, flags);
+}
+
+int fremovexattr(int fd, const char* name) {
+  if (judge(Op::Fremovexattr, pathOf(fd) + " " + name) != Verdict::Pass) return -1;
+  return ::fremovexattr(fd, name);
+}
+#endif
 
 }  // namespace vask::fs::ops::watched

@@ -30,6 +30,12 @@ enum class Op {
   Unlinkat,
   Fstatat,
   Readlinkat,
+  Linkat,
+  Statx,
+  Flistxattr,
+  Fgetxattr,
+  Fsetxattr,
+  Fremovexattr,
 };
 
 // "open", "write", ...

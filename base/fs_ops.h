@@ -9,6 +9,12 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "base/fs_platform.h"
+
+#if VASK_HAVE_XATTR
+#include <sys/xattr.h>
+#endif
+
 namespace vask::fs::ops {
 namespace watched {
 
@@ -33,6 +39,19 @@ int renameat(int fromDirFd, const char* from, int toDirFd, const char* to);
 int unlinkat(int dirFd, const char* name, int flags);
 int fchmod(int fd, mode_t mode);
 int fchown(int fd, uid_t uid, gid_t gid);
+int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
+#if VASK_HAVE_RENAMEAT2
+int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags);
+#endif
+#if VASK_HAVE_STATX
+int statx(int dirFd, const char* name, int flags, unsigned mask, struct ::statx* stx);
+#endif
+#if VASK_HAVE_XATTR
+ssize_t flistxattr(int fd, char* list, size_t size);
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
+int fremovexattr(int fd, const char* name);
+#endif
 
 }  // namespace watched
 
@@ -104,5 +123,39 @@ inline int fchown(int fd, uid_t uid, gid_t gid) {
   if (watched::gOn) [[unlikely]] return watched::fchown(fd, uid, gid);
   return ::fchown(fd, uid, gid);
 }
+inline int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) {
+  if (watched::gOn) [[unlikely]] return watched::linkat(fromDirFd, from, toDirFd, to, flags);
+  return ::linkat(fromDirFd, from, toDirFd, to, flags);
+}
+#if VASK_HAVE_RENAMEAT2
+inline int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
+  if (watched::gOn) [[unlikely]] return watched::renameat2(fromDirFd, from, toDirFd, to, flags);
+  return ::renameat2(fromDirFd, from, toDirFd, to, flags);
+}
+#endif
+#if VASK_HAVE_STATX
+inline int statx(int dirFd, const char* name, int flags, unsigned mask, struct ::statx* stx) {
+  if (watched::gOn) [[unlikely]] return watched::statx(dirFd, name, flags, mask, stx);
+  return ::statx(dirFd, name, flags, mask, stx);
+}
+#endif
+#if VASK_HAVE_XATTR
+inline ssize_t flistxattr(int fd, char* list, size_t size) {
+  if (watched::gOn) [[unlikely]] return watched::flistxattr(fd, list, size);
+  return ::flistxattr(fd, list, size);
+}
+inline ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) {
+  if (watched::gOn) [[unlikely]] return watched::fgetxattr(fd, name, value, size);
+  return ::fgetxattr(fd, name, value, size);
+}
+inline int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  if (watched::gOn) [[unlikely]] return watched::fsetxattr(fd, name, value, size, flags);
+  return ::fsetxattr(fd, name, value, size, flags);
+}
+inline int fremovexattr(int fd, const char* name) {
+  if (watched::gOn) [[unlikely]] return watched::fremovexattr(fd, name);
+  return ::fremovexattr(fd, name);
+}
+#endif
 
 }  // namespace vask::fs::ops

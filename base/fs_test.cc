@@ -245,8 +245,9 @@ TEST_F(FsTest, WriteFileFailuresNameTheTargetAndLeaveNothing) {
   ASSERT_EQ(::mkdir("locked", 0755), 0);
   put("locked/schema.go", "earlier");
   ASSERT_EQ(::chmod("locked", 0555), 0);
-  EXPECT_EQ(writeFile("locked/schema.go", "x").error().message(), "open locked/schema.go: permission denied");
-  EXPECT_EQ(get("locked/schema.go"), "earlier");
+  // The file may be written, so it is, in place: its directory takes no new file.
+  EXPECT_TRUE(writeFile("locked/schema.go", "x"));
+  EXPECT_EQ(get("locked/schema.go"), "x");
   EXPECT_EQ(entries("locked"), (std::set<std::string>{"schema.go"}));
 }
 

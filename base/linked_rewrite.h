@@ -1,8 +1,11 @@
-// The replacement of a regular file that has more than one hard link. A
-// rename would give the path a new file and leave the other links with the
-// old content, so the file is rewritten in place instead, with its earlier
-// content first copied to a hidden file beside it and written back if the
-// rewrite fails.
+// The rewrite of an existing regular file in place, for files that a
+// replacement by a new file would change in more than their content: a file
+// with more than one hard link (a rename would leave the other links with
+// the old content), and a file whose owner, group, attributes or directory a
+// new file cannot take over. Its earlier content is read first and written
+// back if the rewrite fails; a copy of it goes to a hidden file beside it
+// too, where the directory takes one, so that a kill that no handler can
+// catch loses nothing either.
 #pragma once
 
 #include <string>
@@ -13,12 +16,16 @@
 
 namespace vask::fs {
 
-// Rewrites the regular file dir.name() in dir with data, path naming it in
-// errors. On
-// success every link holds data and the copy is gone; on failure every link
-// holds the earlier content again and the copy is gone, unless putting the
-// content back failed too (or the copy could not be removed): then the copy
-// is kept, whole, and the error names it.
-Status rewriteLinked(const TargetDir& dir, const std::string& path, std::string_view data);
+// Rewrites the regular file dir.name() in dir (following symbolic links as
+// opening it does) with data, path naming it in errors; a file that may not
+// be opened for writing is refused with the error of that open. On success
+// the file holds data and the copy is gone; on failure the file holds the
+// earlier content again and the copy is gone, unless putting the content
+// back failed too (or the copy could not be removed): then the copy is
+// kept, whole, and the error names it. A file that may be written but not
+// read has no earlier content to keep, and is rewritten as opening it with
+// truncation would. copyBeside false keeps the copy in memory alone: for a
+// directory that would not let it be removed again (an append-only one).
+Status rewriteInPlace(const TargetDir& dir, const std::string& path, std::string_view data, bool copyBeside);
 
 }  // namespace vask::fs

@@ -1,7 +1,22 @@
-// Crash-safe replacement of a file: a run that fails or is interrupted leaves
-// either the old file or the new one, whole, never a truncated mix; a file
-// that did not exist is either written whole or removed again (short of a
-// kill that no handler can catch).
+// How a file is written so that nothing is ever half done and nothing that
+// rewriting it in place would keep is lost.
+//
+// A new file is written into an unnamed file in its directory (O_TMPFILE)
+// and linked to its name only once it is complete, so that it appears whole
+// or not at all; where the file system has no unnamed files, a hidden named
+// one takes its place, registered for removal before any terminating signal
+// can end the run.
+//
+// An existing path is looked at as the system looks at it when it is opened:
+// whatever does not lead to a regular file (a device, a FIFO, a standard
+// stream, a directory, a link that the system does not resolve) is written
+// through, with the system's own errors. A regular file is replaced by a
+// complete new file renamed over it where the new file can take everything
+// the old one has (a single link, owner, group, bits, extended attributes
+// and so ACLs, a directory that takes new entries and lets the rename
+// happen); otherwise, or when making, filling or renaming the new file meets
+// an error that only a replacement meets, it is rewritten in place with its
+// earlier content kept for putting back (base/linked_rewrite.h).
 
 #include <fcntl.h>
 #include <limits.h>
@@ -9,10 +24,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/fd_io.h"
 #include "base/fs.h"
 #include "base/fs_ops.h"
+#include "base/fs_platform.h"
 #include "base/linked_rewrite.h"
 #include "base/signal_cleanup.h"
 #include "base/target_dir.h"
@@ -20,146 +40,480 @@
 namespace vask::fs {
 namespace {
 
-// The file that path finally names once symbolic links are followed, as
-// its directory and its name there, with what a status query that does not
-// follow links says about it. A relative link target is looked up from the
-// link's own directory, which is open already; only the link's text is
-// handed to the system with it. A name that cannot be looked at counts as
-// missing, for the open that follows to report.
-struct Resolved {
-  TargetDir dir;
-  bool exists = false;
-  struct stat st {};
-};
-
-Result<Resolved> followLinks(const std::string& path) {
-  Result<TargetDir> dir = TargetDir::open(AT_FDCWD, path, "", path);
-  if (!dir) return fail(dir.error());
-  struct stat st;
-  for (int hops = 0;; ++hops) {
-    if (ops::fstatat(dir->fd(), dir->name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      return Resolved{std::move(*dir), false, {}};
-    }
-    if (!S_ISLNK(st.st_mode)) return Resolved{std::move(*dir), true, st};
-    if (hops == 40) return fail(pathError("open", path, ELOOP));
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
-    const ssize_t n = ops::readlinkat(dir->fd(), dir->name().c_str(), target.data(), target.size());
-    if (n < 0) return fail(pathError("open", path, errno));
-    target.resize(static_cast<size_t>(n));
-    Result<TargetDir> next = !target.empty() && target[0] == '/'
-                                 ? TargetDir::open(AT_FDCWD, target, "", path)
-                                 : TargetDir::open(dir->fd(), target, dir->shownDir(), path);
-    if (!next) return fail(next.error());
-    *dir = std::move(*next);
+// Errors that making, filling, linking or renaming a new file can meet where
+// rewriting the old file in place does not: no right to add or rename
+// entries, an immutable or append-only directory, a read-only mount of a
+// bind-mounted file's directory, no room for a second copy, a mount point.
+bool onlyAReplacementMeets(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case EBUSY:
+    case EXDEV:
+    case EMLINK:
+      return true;
+    default:
+      return false;
   }
 }
 
-// Writes in place, for targets that are not regular files (a device, a
-// FIFO): renaming over them would replace the node itself.
-Status writeInPlace(const TargetDir& dir, const std::string& path, std::string_view data) {
-  const int fd = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+// Whether the file system has no unnamed files: old kernels say EISDIR, file
+// systems without them EOPNOTSUPP.
+[[maybe_unused]] bool noUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+// Set once linking an unnamed file into place has failed for want of a way
+// to name it (no /proc, and AT_EMPTY_PATH refused): the rest of the run uses
+// named temporary files.
+bool gUnnamedUnusable = false;
+
+// Links the unnamed file open as fd to name in dirFd; 0 or an errno. The
+// descriptor itself (AT_EMPTY_PATH) is the shorter way, where the system
+// allows it (to privileged processes, or on newer kernels to any); else its
+// name under /proc. A failed way is not tried again in the same run.
+[[maybe_unused]] int linkUnnamed(int fd, int dirFd, const char* name) {
+  int err = ENOENT;
+#if VASK_HAVE_EMPTY_PATH
+  static bool emptyPathRefused = false;
+  if (!emptyPathRefused) {
+    if (ops::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return 0;
+    err = errno;
+    // ENOENT: refused to an unprivileged process; EINVAL: flag unknown.
+    if (err != ENOENT && err != EINVAL && err != EPERM) return err;
+    emptyPathRefused = true;
+  }
+#endif
+#if VASK_HAVE_PROC_FD
+  char proc[48];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (ops::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  err = errno;
+#endif
+  (void)fd;
+  (void)dirFd;
+  (void)name;
+  return err;
+}
+
+// A new file in a directory that has not reached its name yet: unnamed, or
+// named with a hidden temporary name that a signal removes. Whatever is
+// left of it when it goes is removed.
+class NewFile {
+ public:
+  explicit NewFile(const TargetDir& dir) : dir_(dir) {}
+  ~NewFile() { discard(); }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // Creates the file with the bits 0644 (less the umask); 0 or an errno.
+  int create() {
+#if VASK_HAVE_TMPFILE
+    if (!gUnnamedUnusable) {
+      fd_ = ops::openat(dir_.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+      if (fd_ >= 0) return 0;
+      if (!noUnnamedFiles(errno)) return errno;
+    }
+#endif
+    const cleanup::TerminationBlocked blocked;
+    fd_ = dir_.createTemp(0644, tempName_);
+    if (fd_ < 0) {
+      tempName_.clear();
+      return errno;
+    }
+    cleanup::setPending(dir_.fd(), tempName_);
+    return 0;
+  }
+
+  int fd() const { return fd_; }
+  bool unnamed() const { return fd_ >= 0 && tempName_.empty(); }
+
+  // Gives the complete file the name it is to have, where nothing has that
+  // name. Errors: EEXIST when something has; otherwise the errno, with
+  // closeFailed set when the file was written but closing it failed.
+  int placeAsNew(const std::string& name, bool& closeFailed) {
+    closeFailed = false;
+    if (unnamed()) {
+      const int err = linkUnnamed(fd_, dir_.fd(), name.c_str());
+      if (err != 0) return err;
+      const int closed = ops::close(fd_);
+      fd_ = -1;
+      if (closed != 0) {
+        // A write may not have reached the file after all: the name goes.
+        const int closeErr = errno;
+        ops::unlinkat(dir_.fd(), name.c_str(), 0);
+        closeFailed = true;
+        return closeErr;
+      }
+      return 0;
+    }
+    if (const int err = closeNamed(closeFailed); err != 0) return err;
+#if VASK_HAVE_RENAMEAT2
+    if (ops::renameat2(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str(), RENAME_NOREPLACE) == 0) {
+      forget();
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;  // EINVAL: not on this file system
+#endif
+    // A second link and the removal of the first: where the removal fails,
+    // the new file is in place and the hidden name is named in the error.
+    if (ops::linkat(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str(), 0) != 0) {
+      const int err = errno;
+      if (err == EEXIST || !(err == EPERM || err == EOPNOTSUPP || err == EMLINK)) return err;
+      // No hard links here: a rename, which would replace a file that
+      // appeared at name since the look, a race the run does not take part in.
+      return renameOver(name);
+    }
+    if (ops::unlinkat(dir_.fd(), tempName_.c_str(), 0) != 0) {
+      removeFailed_ = errno;
+      return removeFailed_;
+    }
+    forget();
+    return 0;
+  }
+
+  // Renames the complete file over the existing file name; 0 or the errno.
+  int placeOver(const std::string& name, bool& closeFailed) {
+    closeFailed = false;
+    if (unnamed()) {
+      // A rename needs a name to rename: the file gets a hidden one, and
+      // is renamed right after, so that a kill that no handler catches
+      // finds that name only between the two calls.
+      const cleanup::TerminationBlocked blocked;
+      int err = EEXIST;
+      for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        std::string candidate = dir_.tempName();
+        err = linkUnnamed(fd_, dir_.fd(), candidate.c_str());
+        if (err == 0) {
+          tempName_ = std::move(candidate);
+          cleanup::setPending(dir_.fd(), tempName_);
+        }
+      }
+      if (err != 0) return err;
+    }
+    if (const int err = closeNamed(closeFailed); err != 0) return err;
+    return renameOver(name);
+  }
+
+  // The path of the hidden name, for messages; empty when there is none.
+  std::string tempPath() const { return tempName_.empty() ? "" : dir_.pathOf(tempName_); }
+
+  // Removes what there is of the file; 0, or the errno of a removal that
+  // failed (the hidden name then stays, and tempPath() names it).
+  int remove() {
+    if (fd_ >= 0) ops::close(fd_);
+    fd_ = -1;
+    if (removeFailed_ != 0) return removeFailed_;
+    if (tempName_.empty()) return 0;
+    if (ops::unlinkat(dir_.fd(), tempName_.c_str(), 0) != 0) {
+      removeFailed_ = errno;
+      cleanup::clearPending();  // it is no longer a signal's to remove either
+      return removeFailed_;
+    }
+    forget();
+    return 0;
+  }
+
+  void discard() { (void)remove(); }
+
+ private:
+  int closeNamed(bool& closeFailed) {
+    if (fd_ < 0) return 0;
+    const int closed = ops::close(fd_);
+    fd_ = -1;
+    if (closed == 0) return 0;
+    closeFailed = true;
+    return errno;
+  }
+
+  int renameOver(const std::string& name) {
+    if (ops::renameat(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str()) != 0) return errno;
+    forget();
+    return 0;
+  }
+
+  void forget() {
+    cleanup::clearPending();
+    tempName_.clear();
+  }
+
+  const TargetDir& dir_;
+  int fd_ = -1;
+  std::string tempName_;  // empty: unnamed, or nothing on disk
+  int removeFailed_ = 0;  // the errno of a removal of tempName_ that failed
+};
+
+// The error of a write whose own new file could not be removed again: the
+// file named is left, and the message says so in place of the first
+// failure, which left the target as it was.
+Error removeError(const NewFile& file, int err) { return pathError("remove", file.tempPath(), err); }
+
+// Writes through the path as opening it with truncation does: for what is
+// not a regular file that can be replaced, with the system's own errors.
+Status writeThrough(const TargetDir& dir, const std::string& path, std::string_view data) {
+  const int fd = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail(pathError("open", path, errno));
   Status s = writeAll(fd, data, path);
   if (ops::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
   return s;
 }
 
-// A file that does not exist yet has no earlier content to protect, so it
-// is created in place: exclusively, so that it is ours, and removed again
-// if it cannot be written whole. That saves the temporary file's rename,
-// a directory update that costs as much as a quarter of the whole write.
-// Returns false, having touched nothing, when something is at name (in
-// the directory dirFd).
-Result<bool> writeNew(int dirFd, const std::string& name, const std::string& path, std::string_view data) {
-  const int fd = ops::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    return fail(pathError("open", path, errno));
+// Writes a file where nothing has its name; false, having left nothing,
+// when something took the name meanwhile.
+Result<bool> writeNew(const TargetDir& dir, const std::string& path, std::string_view data) {
+  for (;;) {
+    NewFile file(dir);
+    if (const int err = file.create(); err != 0) return fail(pathError("open", path, err));
+    if (Status s = writeAll(file.fd(), data, path); !s) {
+      if (const int removeErr = file.remove(); removeErr != 0) return fail(removeError(file, removeErr));
+      return fail(s.error());
+    }
+    const bool wasUnnamed = file.unnamed();
+    bool closeFailed = false;
+    const int err = file.placeAsNew(dir.name(), closeFailed);
+    if (err == 0) return true;
+    if (const int removeErr = file.remove(); removeErr != 0) return fail(removeError(file, removeErr));
+    if (err == EEXIST) return false;
+    if (closeFailed) return fail(pathError("write", path, err));
+    if (!wasUnnamed) return fail(pathError("open", path, err));
+    // The unnamed file could not be linked: named ones from now on.
+    gUnnamedUnusable = true;
   }
-  cleanup::setPending(dirFd, name);
-  Status s = writeAll(fd, data, path);
-  if (ops::close(fd) != 0 && s) s = fail(pathError("write", path, errno));
-  if (!s) ops::unlinkat(dirFd, name.c_str(), 0);
-  cleanup::clearPending();
-  if (!s) return fail(s.error());
+}
+
+// What the directory of a file to be replaced allows.
+struct DirFacts {
+  bool refusesChanges = false;  // append-only or immutable: no rename, no removal
+  bool setGroup = false;        // set-group-ID: new files take the directory's group
+};
+
+DirFacts dirFactsOf(int dirFd) {
+  DirFacts facts;
+#if VASK_HAVE_STATX
+  struct ::statx stx {};
+  if (ops::statx(dirFd, "", AT_EMPTY_PATH, STATX_MODE, &stx) == 0) {
+    facts.refusesChanges = (stx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
+    facts.setGroup = (stx.stx_mode & S_ISGID) != 0;
+    return facts;
+  }
+#endif
+  struct stat st;
+  facts.setGroup = ops::fstat(dirFd, &st) != 0 || (st.st_mode & S_ISGID) != 0;
+  return facts;
+}
+
+using Xattrs = std::vector<std::pair<std::string, std::string>>;
+
+// The names of the extended attributes of the file open as fd; false when
+// they cannot be listed (none where the system has none).
+bool xattrNames(int fd, std::vector<std::string>& names) {
+  names.clear();
+#if VASK_HAVE_XATTR
+  std::string list;
+  for (;;) {
+    const ssize_t size = ops::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    if (size == 0) return true;
+    list.resize(static_cast<size_t>(size));
+    const ssize_t got = ops::flistxattr(fd, list.data(), list.size());
+    if (got >= 0) {
+      list.resize(static_cast<size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: the list grew meanwhile
+  }
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = list.find('\0', at);
+    names.push_back(list.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+#else
+  (void)fd;
+#endif
   return true;
 }
 
-// Writes a new temporary file beside the existing regular file and renames
-// it over the file.
-Status replaceWithTemp(const TargetDir& dir, const struct stat& st, const std::string& path, std::string_view data) {
-  // Refuse a file that may not be written, exactly as opening it would;
-  // the directory's permissions alone must not let it be replaced.
-  const int probe = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (probe < 0) return fail(pathError("open", path, errno));
-  ops::close(probe);
-
-  std::string tempName;
-  const int fd = dir.createTemp(0644, tempName);
-  if (fd < 0) return fail(pathError("open", path, errno));
-  cleanup::setPending(dir.fd(), tempName);
-  auto discard = [&](Error error) -> Status {
-    ops::unlinkat(dir.fd(), tempName.c_str(), 0);
-    cleanup::clearPending();
-    return fail(std::move(error));
-  };
-
-  // The replacement keeps the old file's owner where allowed: only root
-  // may give a file away, so a refused change of owner is no failure.
-  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!ops::fchown(fd, st.st_uid, st.st_gid);
-  // Its bits must be kept, though: 0644 in place of 0600 would open a
-  // private file to everyone.
-  if (ops::fchmod(fd, st.st_mode & 07777) != 0) {
-    const int err = errno;
-    ops::close(fd);
-    return discard(pathError("chmod", path, err));
+bool readXattrs(int fd, Xattrs& attrs) {
+  std::vector<std::string> names;
+  if (!xattrNames(fd, names)) return false;
+#if VASK_HAVE_XATTR
+  for (std::string& name : names) {
+    std::string value;
+    for (;;) {
+      const ssize_t size = ops::fgetxattr(fd, name.c_str(), nullptr, 0);
+      if (size < 0) return false;
+      value.resize(static_cast<size_t>(size));
+      const ssize_t got = ops::fgetxattr(fd, name.c_str(), value.data(), value.size());
+      if (got >= 0) {
+        value.resize(static_cast<size_t>(got));
+        break;
+      }
+      if (errno != ERANGE) return false;
+    }
+    attrs.emplace_back(std::move(name), std::move(value));
   }
-  if (Status s = writeAll(fd, data, path); !s) {
-    ops::close(fd);
-    return discard(s.error());
-  }
-  if (ops::close(fd) != 0) return discard(pathError("write", path, errno));
-  if (ops::renameat(dir.fd(), tempName.c_str(), dir.fd(), dir.name().c_str()) != 0) {
-    return discard(pathError("rename", path, errno));
-  }
-  cleanup::clearPending();
-  return {};
+#else
+  (void)attrs;
+#endif
+  return true;
 }
 
-// Replaces an existing file: a regular file with one link through a
-// temporary file and a rename, one with several links in place, so that
-// every link sees the new content, and anything else (a device, a FIFO) by
-// writing into it, since a rename would replace the node itself.
-Status replaceExisting(const Resolved& resolved, const std::string& path, std::string_view data) {
-  if (!S_ISREG(resolved.st.st_mode)) return writeInPlace(resolved.dir, path, data);
-  if (resolved.st.st_nlink > 1) return rewriteLinked(resolved.dir, path, data);
-  return replaceWithTemp(resolved.dir, resolved.st, path, data);
+// Gives the new file open as fd exactly the attributes attrs: those it got
+// at its creation (a default ACL of the directory, a security label) go
+// first. False when any cannot be set.
+bool setXattrs(int fd, const Xattrs& attrs) {
+  std::vector<std::string> own;
+  if (!xattrNames(fd, own)) return false;
+#if VASK_HAVE_XATTR
+  for (const std::string& name : own) {
+    bool kept = false;
+    for (const auto& [oldName, value] : attrs) kept = kept || oldName == name;
+    if (!kept && ops::fremovexattr(fd, name.c_str()) != 0) return false;
+  }
+  for (const auto& [name, value] : attrs) {
+    if (ops::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+  }
+  return true;
+#else
+  return own.empty() && attrs.empty();
+#endif
+}
+
+// Finds the directory and name of the file open as fd, which the path
+// reaches through symbolic links, by asking the system where the open file
+// lies; the answer counts only where that name still leads to the same file.
+[[maybe_unused]] Result<TargetDir> locate(int fd, const struct stat& st, const std::string& path) {
+#if VASK_HAVE_PROC_FD
+  char proc[48];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  std::string real(PATH_MAX, '\0');
+  const ssize_t n = ops::readlinkat(AT_FDCWD, proc, real.data(), real.size());
+  if (n > 0 && static_cast<size_t>(n) < real.size() && real[0] == '/') {
+    real.resize(static_cast<size_t>(n));
+    Result<TargetDir> dir = TargetDir::open(AT_FDCWD, real, "", path);
+    struct stat there;
+    if (dir && ops::fstatat(dir->fd(), dir->name().c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(there.st_mode) && there.st_dev == st.st_dev && there.st_ino == st.st_ino) {
+      return dir;
+    }
+  }
+#else
+  (void)fd;
+  (void)st;
+  (void)path;
+#endif
+  return fail(Error("not located"));
+}
+
+// Replaces the regular file name in dir, described by st and attrs, by a
+// new file with data. False, having changed nothing, when the new file
+// cannot take everything the old one has or meets an error that only a
+// replacement meets.
+Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& attrs, bool setGroupDir,
+                     const std::string& path, std::string_view data) {
+  NewFile file(dir);
+  // Every way out but success removes the new file first; where that
+  // fails, the error says so and names it.
+  auto refused = [&]() -> Result<bool> {
+    if (const int err = file.remove(); err != 0) return fail(removeError(file, err));
+    return false;
+  };
+  auto failed = [&](Error error) -> Result<bool> {
+    if (const int err = file.remove(); err != 0) return fail(removeError(file, err));
+    return fail(std::move(error));
+  };
+  if (const int err = file.create(); err != 0) {
+    if (onlyAReplacementMeets(err)) return false;
+    return fail(pathError("open", path, err));
+  }
+  // Owner and group first: changing them clears the set-ID bits.
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid() || setGroupDir) {
+    if (ops::fchown(file.fd(), st.st_uid, st.st_gid) != 0) {
+      if (errno == EPERM) return refused();  // only root may give a file away
+      return failed(pathError("chown", path, errno));
+    }
+  }
+  if (ops::fchmod(file.fd(), st.st_mode & 07777) != 0) {
+    if (errno == EPERM) return refused();
+    return failed(pathError("chmod", path, errno));
+  }
+  if (!setXattrs(file.fd(), attrs)) return refused();
+  if (const int err = writeAllOrErrno(file.fd(), data); err != 0) {
+    if (err == ENOSPC || err == EDQUOT) return refused();
+    return failed(pathError("write", path, err));
+  }
+  bool closeFailed = false;
+  if (const int err = file.placeOver(dir.name(), closeFailed); err != 0) {
+    if (closeFailed) return failed(pathError("write", path, err));
+    if (onlyAReplacementMeets(err)) return refused();
+    return failed(pathError("rename", path, err));
+  }
+  return true;
+}
+
+// Writes over what the path leads to, lst being what a look at the path's
+// own entry (not following a link) found there.
+Status writeExisting(const TargetDir& dir, const struct stat& lst, const std::string& path, std::string_view data) {
+  if (!S_ISREG(lst.st_mode) && !S_ISLNK(lst.st_mode)) return writeThrough(dir, path, data);
+  // Opened as the rewrite opens it, which refuses what it refuses, with
+  // its error; not blocking, for a FIFO that appears meanwhile.
+  const int fd = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // A link that leads nowhere (the file it names is created), to a FIFO
+    // with no reader yet, or through a file as a directory: whatever
+    // opening it with truncation and creation does, in the system's words.
+    if (S_ISLNK(lst.st_mode) && (errno == ENOENT || errno == ENXIO || errno == ENOTDIR)) {
+      return writeThrough(dir, path, data);
+    }
+    return fail(pathError("open", path, errno));
+  }
+  struct stat st;
+  if (ops::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ops::close(fd);
+    return writeThrough(dir, path, data);
+  }
+  const DirFacts pathDir = dirFactsOf(dir.fd());
+  Xattrs attrs;
+  bool replaceable = st.st_nlink == 1 && readXattrs(fd, attrs);
+  Result<bool> replaced = false;
+  if (replaceable && S_ISREG(lst.st_mode) && lst.st_dev == st.st_dev && lst.st_ino == st.st_ino) {
+    if (!pathDir.refusesChanges) replaced = replace(dir, st, attrs, pathDir.setGroup, path, data);
+  } else if (replaceable) {
+    if (Result<TargetDir> real = locate(fd, st, path)) {
+      const DirFacts realDir = dirFactsOf(real->fd());
+      if (!realDir.refusesChanges) replaced = replace(*real, st, attrs, realDir.setGroup, path, data);
+    }
+  }
+  ops::close(fd);
+  if (!replaced) return fail(replaced.error());
+  if (*replaced) return {};
+  return rewriteInPlace(dir, path, data, !pathDir.refusesChanges);
 }
 
 }  // namespace
 
-// Most files of a run are new, so the exclusive create comes first: it asks
-// whether anything is at path and opens the new file in one call. It never
-// follows a link (an existing one, dangling or not, makes it fail), and
-// where it fails for another reason, opening any file there would fail the
-// same way.
+// Most files of a run are new, so the first look at the path asks only
+// whether anything is there, without following a link.
 Status writeFile(const std::string& path, std::string_view data) {
   cleanup::installOnce();
-  Result<bool> written = writeNew(AT_FDCWD, path, path, data);
-  if (!written) return fail(written.error());
-  if (*written) return {};
-  Result<Resolved> resolved = followLinks(path);
-  if (!resolved) return fail(resolved.error());
-  if (!resolved->exists) {
-    // A dangling link: the file it names is created.
-    written = writeNew(resolved->dir.fd(), resolved->dir.name(), path, data);
+  Result<TargetDir> dir = TargetDir::open(AT_FDCWD, path, "", path);
+  if (!dir) return fail(dir.error());
+  for (int attempt = 0;; ++attempt) {
+    struct stat lst;
+    if (ops::fstatat(dir->fd(), dir->name().c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0) {
+      return writeExisting(*dir, lst, path, data);
+    }
+    // Not ENOENT: the directory may not be searched, for one; opening the
+    // path says why, in the system's words.
+    if (errno != ENOENT || attempt == 3) return writeThrough(*dir, path, data);
+    Result<bool> written = writeNew(*dir, path, data);
     if (!written) return fail(written.error());
     if (*written) return {};
-    // Created by someone else since the lookup: replace it like any other.
-    resolved = followLinks(path);
-    if (!resolved) return fail(resolved.error());
+    // Something took the name since the look: it is written over as an
+    // existing file.
   }
-  return replaceExisting(*resolved, path, data);
 }
 
 }  // namespace vask::fs

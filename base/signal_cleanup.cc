@@ -87,4 +87,13 @@ void clearRestore() { gRestoreFd = kNothingToRestore; }
 
 void keepPendingOnSignal() { gRestoreFd = kCannotRestore; }
 
+TerminationBlocked::TerminationBlocked() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+  ::sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+TerminationBlocked::~TerminationBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
 }  // namespace vask::fs::cleanup

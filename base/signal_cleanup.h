@@ -4,6 +4,8 @@
 // rewritten in place whose earlier content must be put back first.
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 namespace vask::fs::cleanup {
@@ -27,5 +29,19 @@ void clearRestore();
 // Until clearRestore(), a signal leaves the pending file: it holds the only
 // whole copy of the earlier content of a file that cannot be restored now.
 void keepPendingOnSignal();
+
+// Holds the terminating signals back while it lives, so that a file created
+// in its scope is registered by setPending() before a signal can end the
+// run; a signal that arrived meanwhile is delivered when it goes.
+class TerminationBlocked {
+ public:
+  TerminationBlocked();
+  ~TerminationBlocked();
+  TerminationBlocked(const TerminationBlocked&) = delete;
+  TerminationBlocked& operator=(const TerminationBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace vask::fs::cleanup

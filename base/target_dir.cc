@@ -9,6 +9,7 @@
 
 #include "base/fs.h"
 #include "base/fs_ops.h"
+#include "base/fs_platform.h"
 
 namespace vask::fs {
 
@@ -20,7 +21,7 @@ Result<TargetDir> TargetDir::open(int atFd, const std::string& target, const std
   if (name.empty()) name = ".";  // a link to "dir/" names the directory itself
   // O_PATH: only the directories above need to be searchable, as for the
   // target itself.
-  const int fd = ops::openat(atFd, dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ops::openat(atFd, dir.empty() ? "." : dir.c_str(), kDirLookupFlags);
   if (fd < 0) return fail(pathError("open", path, errno));
   return TargetDir(fd, shownDir + dir, std::move(name));
 }
@@ -46,17 +47,20 @@ TargetDir::~TargetDir() {
   if (fd_ >= 0) ops::close(fd_);
 }
 
-int TargetDir::createTemp(mode_t mode, std::string& tempName) const {
+std::string TargetDir::tempName() const {
   static unsigned counter = 0;
-  const std::string stem = "." + name_.substr(0, 200);
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  const unsigned long tag = (static_cast<unsigned long>(::getpid()) << 20) ^ static_cast<unsigned long>(ts.tv_nsec) ^
+                            (++counter * 2654435761u);
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".tmp%08lx", tag & 0xffffffffUL);
+  return "." + name_.substr(0, 200) + suffix;
+}
+
+int TargetDir::createTemp(mode_t mode, std::string& tempName) const {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    struct timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    const unsigned long tag = (static_cast<unsigned long>(::getpid()) << 20) ^
-                              static_cast<unsigned long>(ts.tv_nsec) ^ (++counter * 2654435761u);
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08lx", tag & 0xffffffffUL);
-    tempName = stem + suffix;
+    tempName = this->tempName();
     const int fd = ops::openat(fd_, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

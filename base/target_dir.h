@@ -41,6 +41,10 @@ class TargetDir {
   // or -1 with errno set.
   int createTemp(mode_t mode, std::string& tempName) const;
 
+  // A name for such a file, not yet taken when it was made (within
+  // NAME_MAX): ".NAME.tmpXXXXXXXX".
+  std::string tempName() const;
+
  private:
   TargetDir(int fd, std::string dir, std::string name) : fd_(fd), dir_(std::move(dir)), name_(std::move(name)) {}
 

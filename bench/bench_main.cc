@@ -152,10 +152,11 @@ std::string fileSystemName(const std::string& dir) {
   }
 }
 
-// The launcher is built beside this program.
-std::string launcherPath() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vask_measure";
+// The launcher and the replace floor are built beside this program.
+std::string helperPath(const char* name) {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
 }
+std::string launcherPath() { return helperPath("vask_measure"); }
 
 // Writes, checks and runs the whole-run cases; nothing when one fails.
 std::optional<WholeRunSet> runWholeCases(const Options& opts, int scale, int reps) {
@@ -164,6 +165,7 @@ std::optional<WholeRunSet> runWholeCases(const Options& opts, int scale, int rep
   std::filesystem::create_directories(dir, ec);
   const WholeRunSetup setup{.launcher = {launcherPath(), opts.workDir + "/measure-report.txt"},
                             .vaskPath = opts.vaskPath,
+                            .replaceFloorPath = helperPath("vask_replace_floor"),
                             .workDir = opts.workDir,
                             .reps = reps};
   bool ok = true;

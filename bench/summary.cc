@@ -27,14 +27,15 @@ double perByte(const MeasuredRun& m) { return m.figures.vaskSeconds / static_cas
 std::string renderWholeRuns(const WholeRunSet& w, std::vector<Target>& targets) {
   const MeasuredRun* all[] = {&w.tables100, &w.tables1k, &w.tables10k, &w.postgres10k,
                               &w.longLine,  &w.wide,     &w.huge};
-  Table table({"schema", "MB", "tables", "vask ms", "cp -r ms", "vask / floor", "µs per table", "ns per byte",
-               "peak RSS MiB", "RSS limit MiB"});
+  Table table({"schema", "MB", "tables", "vask ms", "cp -r ms", "vask / floor", "rerun ms", "replace ms",
+               "rerun / floor", "µs per table", "ns per byte", "peak RSS MiB", "RSS limit MiB"});
   for (const MeasuredRun* m : all) {
     const auto bytes = static_cast<double>(m->run.schemaBytes);
     const double limit = 3 * bytes / kMiB + 16;
     const WholeRunFigures& f = m->figures;
     table.addRow({m->run.label, fixed(bytes / kMB, 2), grouped(m->run.tables), ms(f.vaskSeconds), ms(f.floorSeconds),
-                  fixed(f.vaskSeconds / f.floorSeconds, 2), fixed(perTable(*m) * 1e6, 1), fixed(perByte(*m) * 1e9, 1),
+                  fixed(f.vaskSeconds / f.floorSeconds, 2), ms(f.rerunSeconds), ms(f.rerunFloorSeconds),
+                  fixed(f.rerunSeconds / f.rerunFloorSeconds, 2), fixed(perTable(*m) * 1e6, 1), fixed(perByte(*m) * 1e9, 1),
                   fixed(f.peakRssMiB, 1), fixed(limit, 1)});
     targets.push_back({"peak memory, " + m->run.label, fixed(f.peakRssMiB, 1) + " MiB",
                        "≤ " + fixed(limit, 1) + " MiB", f.peakRssMiB <= limit});
@@ -43,6 +44,10 @@ std::string renderWholeRuns(const WholeRunSet& w, std::vector<Target>& targets) 
   for (const MeasuredRun* m : {&w.tables1k, &w.tables10k, &w.postgres10k}) {
     const double r = m->figures.vaskSeconds / m->figures.floorSeconds;
     targets.push_back({"whole run / I/O floor, " + m->run.label, fixed(r, 2), "≤ 1.30", r <= 1.3});
+  }
+  for (const MeasuredRun* m : {&w.tables1k, &w.tables10k, &w.postgres10k}) {
+    const double r = m->figures.rerunSeconds / m->figures.rerunFloorSeconds;
+    targets.push_back({"rerun / temporary-and-rename floor, " + m->run.label, fixed(r, 2), "≤ 1.25", r <= 1.25});
   }
   const double scaling = perTable(w.tables10k) / perTable(w.tables1k);
   targets.push_back({"time per table, " + grouped(w.tables10k.run.tables) + " / " + grouped(w.tables1k.run.tables) +
@@ -169,7 +174,8 @@ std::string renderSummary(const SummaryInput& in, int& missed) {
   out += "Cores (nproc): " + std::to_string(in.cores) + "; file system of the work directory: " + in.fileSystem + ".";
   if (in.wholeRuns) {
     out += " Whole runs: median of " + std::to_string(in.reps) +
-           " after a warm-up, each into a fresh directory; the floor is cp -r of the tree vask wrote.";
+           " after a warm-up, each into a fresh directory; the floor is cp -r of the tree vask wrote; a rerun is vask again over its own tree, against "
+           "vask_replace_floor (a temporary file and a rename per file) over the copy.";
   }
   out += "\n\n";
   std::vector<Target> targets;

@@ -30,7 +30,7 @@ WholeRunFigures measureWholeRun(const WholeRunSetup& setup, const WholeRunCase& 
     return figures;
   }
 
-  std::vector<double> vaskTimes, floorTimes;
+  std::vector<double> vaskTimes, floorTimes, rerunTimes, rerunFloorTimes;
   for (int rep = 0; rep <= setup.reps; ++rep) {
     // The last element names the registry's package, so it must be a Go name.
     const std::string out = (runs / ("db" + std::to_string(rep))).string();
@@ -47,16 +47,33 @@ WholeRunFigures measureWholeRun(const WholeRunSetup& setup, const WholeRunCase& 
       figures.failure = floor.failure;
       return figures;
     }
+    ::sync();
+    const ChildRun rerun = runChild(setup.launcher, {setup.vaskPath, "-o", out, c.schemaPath});
+    if (!rerun.ok) {
+      figures.failure = rerun.failure;
+      return figures;
+    }
+    ::sync();
+    const ChildRun rerunFloor = runChild(setup.launcher, {setup.replaceFloorPath, copy});
+    if (!rerunFloor.ok) {
+      figures.failure = rerunFloor.failure;
+      return figures;
+    }
     stdfs::remove_all(out, ec);
     stdfs::remove_all(copy, ec);
     if (rep == 0) continue;  // the warm-up
     vaskTimes.push_back(vask.seconds);
     floorTimes.push_back(floor.seconds);
+    rerunTimes.push_back(rerun.seconds);
+    rerunFloorTimes.push_back(rerunFloor.seconds);
+    figures.peakRssMiB = std::max(figures.peakRssMiB, rerun.peakRssMiB);
     figures.peakRssMiB = std::max(figures.peakRssMiB, vask.peakRssMiB);
   }
   stdfs::remove_all(runs, ec);
   figures.vaskSeconds = median(vaskTimes);
   figures.floorSeconds = median(floorTimes);
+  figures.rerunSeconds = median(rerunTimes);
+  figures.rerunFloorSeconds = median(rerunFloorTimes);
   figures.ok = true;
   return figures;
 }

@@ -15,6 +15,7 @@ struct WholeRunSetup {
   Launcher launcher;
   std::string vaskPath;
   std::string cpPath = "/bin/cp";
+  std::string replaceFloorPath;  // vask_replace_floor
   std::string workDir;  // schemas and output trees go below it
   int reps = 5;         // timed runs, after one warm-up
 };
@@ -31,11 +32,15 @@ struct WholeRunFigures {
   std::string failure;
   double vaskSeconds = 0;   // median
   double floorSeconds = 0;  // median of cp -r
+  // A second run over the tree of the first, against vask_replace_floor
+  // over the copy: each file replaced through a temporary file and a rename.
+  double rerunSeconds = 0;       // median
+  double rerunFloorSeconds = 0;  // median
   double peakRssMiB = 0;    // highest of the timed vask runs
 };
 
-// Runs vask and then cp -r of its output once as a warm-up and reps times
-// timed, alternating so that drift in the machine's state hits both alike.
+// Runs vask, cp -r of its output, vask again over its output and the
+// replace floor over the copy, once as a warm-up and reps times timed, alternating so that drift in the machine's state hits both alike.
 // The dirty pages of the previous step are written back (sync) before each
 // timed command, so that neither pays for the other's writes.
 WholeRunFigures measureWholeRun(const WholeRunSetup& setup, const WholeRunCase& c);

@@ -1,6 +1,7 @@
 // Only this file writes to the console and chooses the exit status.
 #include "cmd/main/run_command.h"
 
+#include <new>
 #include <string>
 
 #include "cmd/generate/generate.h"
@@ -11,8 +12,9 @@
 
 namespace vask {
 
-int runCommand(std::span<const std::string_view> argv) {
-  console::prepare();
+namespace {
+
+int run(std::span<const std::string_view> argv) {
   const cli::Command command = cli::parseCommandLine(argv);
 
   switch (command.way) {
@@ -36,6 +38,21 @@ int runCommand(std::span<const std::string_view> argv) {
       return 0;
   }
   return 1;  // not reached: the switch covers every way
+}
+
+}  // namespace
+
+// Memory that runs out ends the run like any other failure, with one line
+// that needs no memory of its own; every file write has put back or removed
+// what it had started by the time the exception arrives here.
+int runCommand(std::span<const std::string_view> argv) {
+  console::prepare();
+  try {
+    return run(argv);
+  } catch (const std::bad_alloc&) {
+    console::writeErr("Error: out of memory\n");
+    return 1;
+  }
 }
 
 }  // namespace vask

@@ -52,20 +52,22 @@ struct Case {
   bool earlierRun;        // the tree holds the files of an earlier run first
   const char* outDir;     // as given to -o
   const char* readOnly;   // made read-only (0555 for a directory, 0444 for a file)
-  const char* error;      // the message after "Error: "
+  const char* error;      // the message after "Error: ", or "" for a run that succeeds
   const char* listing;    // listTree of the work directory afterwards
 };
 
-TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunAndKeepEveryFile) {
+TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunOrAreWrittenInPlace) {
   ::umask(022);
   const UnprivilegedRunner runner;
   ASSERT_TRUE(runner.ready());
   const Case cases[] = {
       {"read-only output directory, new table", false, "db", "db", "open db/user/users.go: no such file or directory",
        "d 0555 db\n"},
-      {"read-only output directory over an earlier run", true, "db", "db", "open db/schema.go: permission denied",
+      // Files that may be written are rewritten in place where their
+      // directory takes no new file, as opening them with truncation would.
+      {"read-only output directory over an earlier run", true, "db", "db", "",
        "d 0555 db\nf 0644 db/schema.go\nd 0755 db/user\nf 0644 db/user/users.go\n"},
-      {"read-only table directory", true, "db", "db/user", "open db/user/users.go: permission denied",
+      {"read-only table directory", true, "db", "db/user", "",
        "d 0755 db\nf 0644 db/schema.go\nd 0555 db/user\nf 0644 db/user/users.go\n"},
       {"read-only column constants file", true, "db", "db/user/users.go", "open db/user/users.go: permission denied",
        "d 0755 db\nf 0644 db/schema.go\nd 0755 db/user\nf 0444 db/user/users.go\n"},
@@ -100,10 +102,17 @@ TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunAndKeepEveryFile) {
 
     const RunResult r = runner.run(args, work, scratch.path());
     EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: " + std::string(c.error) + "\n");
     EXPECT_EQ(listTree(work), c.listing) << "before:\n" << before;
+    if (*c.error == '\0') {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      expectGofmtClean((fsys::path(work) / c.outDir).string());
+      unlock(work);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error: " + std::string(c.error) + "\n");
     for (const auto& [path, content] : earlier) {
       // A file that the run may replace is replaced whole; every other is
       // as it was.

@@ -38,7 +38,9 @@ std::vector<std::string> goFiles(const std::string& dir) {
   std::error_code error;
   for (auto it = fsys::recursive_directory_iterator(dir, error); !error && it != fsys::recursive_directory_iterator();
        it.increment(error)) {
-    if (it->is_regular_file() && it->path().extension() == ".go") files.push_back(it->path().string());
+    // A link that leads nowhere (or round in circles) is no file to check.
+    std::error_code kind;
+    if (it->is_regular_file(kind) && it->path().extension() == ".go") files.push_back(it->path().string());
   }
   return files;
 }

@@ -83,6 +83,10 @@ StreamEnd prepare(Stream mode) {
     const struct rlimit lim {static_cast<rlim_t>(inv.fileSizeLimit), static_cast<rlim_t>(inv.fileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
   }
+  if (inv.dataLimit > 0) {
+    const struct rlimit lim {static_cast<rlim_t>(inv.dataLimit), static_cast<rlim_t>(inv.dataLimit)};
+    if (::setrlimit(RLIMIT_DATA, &lim) != 0) ::_exit(126);
+  }
   if (inv.umask) ::umask(*inv.umask);
   ::execve(vaskBinary(), argv, envp);
   ::_exit(127);

@@ -26,6 +26,7 @@ struct Invocation {
   Stream err = Stream::Capture;
   std::vector<std::string> env;  // "NAME=value" entries added to the test's environment
   long fileSizeLimit = 0;        // RLIMIT_FSIZE of the child in bytes; 0 leaves it unlimited
+  long dataLimit = 0;            // RLIMIT_DATA of the child in bytes; 0 leaves it unlimited
   // The child's file-creation mask; unset, it inherits the test's, which is
   // whatever the user who runs the suite has set.
   std::optional<mode_t> umask;

@@ -61,7 +61,7 @@ Tree snapshot(const std::string& root) {
   for (const auto& item : fsys::recursive_directory_iterator(root)) {
     struct stat st;
     if (::lstat(item.path().c_str(), &st) != 0) continue;
-    Entry& e = tree[fsys::relative(item.path(), root).string()];
+    Entry& e = tree[item.path().lexically_relative(root).string()];  // a link is an entry of its own
     e.dir = S_ISDIR(st.st_mode);
     e.mode = st.st_mode & 07777;
     e.uid = st.st_uid;
@@ -125,13 +125,58 @@ const Scenario kScenarios[] = {
     {"rerun over hard-linked files", "db", seedLinkedRun},
 };
 
+// The errors that send a write down another path rather than end it: no
+// unnamed files on this file system (a named temporary file instead), and
+// the refusals that only a replacement meets (the file is rewritten in
+// place instead). A run that takes such a path is faulted again at each of
+// its later operations.
+std::vector<FaultPlan> branchingPlansFor(size_t n, const Event& event) {
+  std::vector<FaultPlan> plans;
+  switch (event.op) {
+    case Op::Openat:
+      // Only the open of a new file in a directory ("DIR/.") branches so.
+      if (event.path.ends_with("/.")) {
+        plans.push_back({n, EOPNOTSUPP, Mode::Fail});
+        plans.push_back({n, EACCES, Mode::Fail});
+      }
+      break;
+    case Op::Linkat:
+      plans.push_back({n, EPERM, Mode::Fail});
+      break;
+    case Op::Renameat:
+      plans.push_back({n, EBUSY, Mode::Fail});
+      plans.push_back({n, EXDEV, Mode::Fail});
+      break;
+    case Op::Fchown:
+    case Op::Fsetxattr:
+      plans.push_back({n, EPERM, Mode::Fail});
+      break;
+    default:
+      break;
+  }
+  return plans;
+}
+
+constexpr size_t kBranchWindow = 16;
+
+bool isBranching(const FaultPlan& plan, const Event& event) {
+  for (const FaultPlan& p : branchingPlansFor(plan.n, event)) {
+    if (p.errnum == plan.errnum && p.mode == plan.mode) return true;
+  }
+  return false;
+}
+
 // The ways to fail the operation op, after a plain EIO: the errno its
 // caller branches on (as a race with another process would give it), a
 // disk that fills up halfway through a write, an interrupted transfer, and
 // a SIGTERM that ends the run just before the call.
-std::vector<FaultPlan> plansFor(size_t n, Op op) {
+std::vector<FaultPlan> plansFor(size_t n, const Event& event) {
+  const Op op = event.op;
   std::vector<FaultPlan> plans{{n, EIO, Mode::Fail}};
-  if (op == Op::Open || op == Op::Openat || op == Op::Mkdir) plans.push_back({n, EEXIST, Mode::Fail});
+  if (op == Op::Open || op == Op::Openat || op == Op::Mkdir || op == Op::Linkat) {
+    plans.push_back({n, EEXIST, Mode::Fail});
+  }
+  for (const FaultPlan& p : branchingPlansFor(n, event)) plans.push_back(p);
   if (op == Op::Stat || op == Op::Lstat || op == Op::Fstatat) plans.push_back({n, ENOENT, Mode::Fail});
   if (op == Op::Write || op == Op::Pwrite) plans.push_back({n, ENOSPC, Mode::ShortWrite});
   if (op == Op::Read || op == Op::Write || op == Op::Pwrite) plans.push_back({n, 0, Mode::Interrupted});
@@ -251,16 +296,29 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
       if (!before.contains(path) && !clean.contains(path) && !originalOf(path).empty()) copy = path;
     }
   }
-  const std::string original = originalOf(copy);
   const bool restoreFailed = run.err.find("; the earlier content is kept in ") != std::string::npos;
   if (restoreFailed && plan.then != 0 && plan.thenMode == Mode::Interrupted) {
     problem("an interrupted call of the put-back was not retried");
   }
+  // A file of the run's own that could not be removed again is named by a
+  // "remove" error; it holds the earlier content of its file whole (a copy
+  // of it), or the new content whole (a replacement that was refused).
+  // A file beside a link's target is named by its absolute path.
+  if (copy.starts_with("/")) {
+    for (const auto& [path, e] : after) {
+      if (copy.ends_with("/" + path)) copy = path;
+    }
+  }
+  const std::string original = originalOf(copy);
   if (!copy.empty()) {
-    const auto kept = after.find(copy), earlier = before.find(original);
-    if (original.empty() || kept == after.end() || earlier == before.end() ||
-        kept->second.content != earlier->second.content) {
-      problem("the error names " + copy + ", which does not hold the earlier content of " + original);
+    const auto kept = after.find(copy), earlier = before.find(original), fresh = clean.find(original);
+    const bool holdsEarlier = earlier != before.end() && kept != after.end() &&
+                              kept->second.content == earlier->second.content;
+    const bool holdsNew = fresh != clean.end() && kept != after.end() &&
+                          timeless(kept->second.content) == timeless(fresh->second.content) && !restoreFailed;
+    if (original.empty() || (!holdsEarlier && !holdsNew)) {
+      problem("the error names " + copy + ", which holds neither the earlier nor the new content of " + original +
+              ": " + (kept == after.end() ? std::string("(missing)") : kept->second.content + "] vs [" + (earlier == before.end() ? std::string("none") : earlier->second.content) + "]"));
     }
   } else if (run.err.find(".tmp") != std::string::npos) {
     problem("the error names a temporary file");
@@ -347,7 +405,10 @@ std::string summary(const std::vector<Row>& rows) {
   std::map<std::string, std::pair<int, int>> byKind;  // failed or terminated runs, absorbed faults
   for (const Row& r : rows) {
     std::string kind = std::string(fs::faults::opName(r.event.op)) + " " + describe(r.plan);
-    if (r.plan.then != 0) {
+    if (r.plan.then != 0 && isBranching(r.plan, r.event)) {
+      kind = "after " + std::string(fs::faults::opName(r.event.op)) + " " + describe(r.plan) + ": " +
+             fs::faults::opName(r.then.op) + " " + describe(r.plan.thenMode, r.plan.thenErrnum);
+    } else if (r.plan.then != 0) {
       kind = "restore after a failed rewrite: " + std::string(fs::faults::opName(r.then.op)) + " " +
              describe(r.plan.thenMode, r.plan.thenErrnum);
     }
@@ -410,7 +471,7 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
       std::vector<std::string> faults = faultsOf(t.run, plan, t.before, clean.after, t.after, registryPath);
       for (std::string& f : separatedLinks(t.before, t.after)) faults.push_back(std::move(f));
       anyFaultFound |= !faults.empty();
-      if (plan.errnum == EIO && t.run.err.find("input/output error") != std::string::npos) {
+      if (plan.then == 0 && plan.errnum == EIO && t.run.err.find("input/output error") != std::string::npos) {
         ++reportedWithInjectedReason;
       }
       rows.push_back({&scenario, plan, event, t.run, std::move(faults), then});
@@ -418,14 +479,19 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
     };
     for (size_t n = 1; n <= clean.run.events.size(); ++n) {
       const Event& event = clean.run.events[n - 1];
-      for (const FaultPlan& plan : plansFor(n, event.op)) {
+      for (const FaultPlan& plan : plansFor(n, event)) {
         const ForkedRun run = trial(plan, event, {});
-        if (!rewritesInPlace(clean.run.events, n) || run.status == 0) continue;
-        // The put-back that the failure started: each of its operations
-        // fails in turn too.
-        for (size_t m = n + 1; m <= run.events.size(); ++m) {
+        const bool branched = isBranching(plan, event) && run.status == 0;
+        if (!branched && (!rewritesInPlace(clean.run.events, n) || run.status == 0)) continue;
+        // The put-back that the failure started, or the other path that the
+        // refusal sent the write down: each of its operations fails in
+        // turn too.
+        // A refused step is followed into the rest of that file's write,
+        // which takes fewer operations than this window.
+        const size_t last = branched ? std::min(run.events.size(), n + kBranchWindow) : run.events.size();
+        for (size_t m = n + 1; m <= last; ++m) {
           if (run.events[m - 1].faulted) continue;
-          for (const FaultPlan& second : plansFor(m, run.events[m - 1].op)) {
+          for (const FaultPlan& second : plansFor(m, run.events[m - 1])) {
             FaultPlan both = plan;
             both.then = m;
             both.thenErrnum = second.errnum;
@@ -438,7 +504,8 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
   }
   EXPECT_FALSE(anyFaultFound) << matrix(rows);
   // Guards against a seam that injects nothing, where every run succeeds.
-  const size_t notTerminated = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.run.signal == 0; });
+  const size_t notTerminated = std::count_if(
+      rows.begin(), rows.end(), [](const Row& r) { return r.run.signal == 0 && r.plan.then == 0; });
   EXPECT_GT(reportedWithInjectedReason, notTerminated / 4) << matrix(rows);
   std::cout << summary(rows) << matrix(rows);
 }

@@ -1,0 +1,192 @@
+// Runs of a large schema killed at random moments, by SIGKILL and by SIGTERM,
+// first runs and reruns over a complete tree: afterwards every Go file there
+// is whole (as a complete run writes it) and nothing else is there, but for
+// the one thing no program can rule out (see isReplacementInFlight). The
+// moments come from a seeded generator; the seed is printed with every
+// failure, and VASK_KILL_SEED=N replays it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "tests/e2e/output_tree.h"
+#include "tests/e2e/run_vask.h"
+#include "tests/e2e/temp_dir.h"
+
+namespace vask::e2e {
+namespace {
+
+namespace fsys = std::filesystem;
+
+constexpr int kTables = 1000;
+constexpr int kTrialsPerKind = 10;
+
+std::string largeSchema() {
+  std::string s;
+  for (int i = 0; i < kTables; ++i) {
+    s += "CREATE TABLE table_" + std::to_string(i) + "s (\n  id bigint NOT NULL,\n  name varchar(64),\n"
+         "  created_at timestamp\n);\n";
+  }
+  return s;
+}
+
+// Starts vask -o out SCHEMA in dir, its output streams to /dev/null.
+pid_t start(const std::string& dir, const std::string& schema) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execl(vaskBinary(), "vask", "-o", "out", schema.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Runs vask to its end; the seconds it took.
+double timedRun(const std::string& dir, const std::string& schema) {
+  const auto begin = std::chrono::steady_clock::now();
+  const pid_t pid = start(dir, schema);
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// A hidden file that a replacement names for the moment between linking the
+// finished file and renaming it over the old one: ".NAME.go.tmpXXXXXXXX"
+// beside NAME.go, with the whole new text. A kill that no handler can catch
+// landing in that moment leaves it, and nothing can prevent that: the
+// system has no call that links a file over an existing name.
+bool isReplacementInFlight(const std::string& rel, const std::string& content,
+                           const std::map<std::string, std::string>& whole) {
+  const size_t slash = rel.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash + 1);
+  const std::string name = rel.substr(dir.size());
+  if (!name.starts_with(".") || name.size() < 13 || name.compare(name.size() - 12, 4, ".tmp") != 0) return false;
+  const auto target = whole.find(dir + name.substr(1, name.size() - 13));
+  return target != whole.end() && content.starts_with("// Code generated ") &&
+         withoutTimestamps(content) == target->second;
+}
+
+// What is wrong with the tree below dir/out: files that are not whole, and
+// entries that a complete run does not write. inFlight counts the hidden
+// whole files of a replacement in its last moment, which a SIGKILL may
+// leave (and a caught signal never does).
+std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::string, std::string>& whole,
+                                    bool allExpected, int* inFlight) {
+  std::vector<std::string> problems;
+  const std::string out = dir + "/out";
+  size_t files = 0;
+  std::error_code error;
+  for (auto it = fsys::recursive_directory_iterator(out, error); !error && it != fsys::recursive_directory_iterator();
+       it.increment(error)) {
+    const std::string rel = it->path().lexically_relative(out).string();
+    if (it->is_directory()) continue;  // a table directory made before its file
+    const auto expected = whole.find(rel);
+    if (expected == whole.end() || !it->is_regular_file()) {
+      if (inFlight && it->is_regular_file() && isReplacementInFlight(rel, readFile(it->path().string()), whole)) {
+        ++*inFlight;
+        continue;
+      }
+      problems.push_back("left behind: " + rel);
+      continue;
+    }
+    ++files;
+    const std::string content = readFile(it->path().string());
+    if (!content.starts_with("// Code generated ") || withoutTimestamps(content) != expected->second) {
+      problems.push_back("not whole: " + rel + " (" + std::to_string(content.size()) + " bytes)");
+    }
+  }
+  if (allExpected && files != whole.size()) {
+    problems.push_back(std::to_string(whole.size() - files) + " files of the earlier run are gone");
+  }
+  for (const auto& e : fsys::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "out") problems.push_back("left behind: " + name);
+  }
+  return problems;
+}
+
+TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
+  unsigned seed = std::random_device{}();
+  if (const char* replay = std::getenv("VASK_KILL_SEED")) seed = static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
+  SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::string schema = largeSchema();
+
+  // The complete tree, and how long a first run and a rerun take here.
+  // The schema lies above the trees; every first run gets a directory of
+  // its own, and the reruns go over one tree, which each leaves whole.
+  TempDir scratch;
+  scratch.writeFile("s.sql", schema);
+  const std::string schemaPath = scratch.join("s.sql");
+  const std::string ref = scratch.join("ref");
+  fsys::create_directories(ref);
+  const double firstSeconds = timedRun(ref, schemaPath);
+  const double rerunSeconds = timedRun(ref, schemaPath);
+  std::map<std::string, std::string> whole;
+  for (const auto& e : fsys::recursive_directory_iterator(ref + "/out")) {
+    if (e.is_regular_file()) {
+      whole[e.path().lexically_relative(ref + "/out").string()] = withoutTimestamps(readFile(e.path().string()));
+    }
+  }
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kTables + 1));
+
+  struct Kind {
+    const char* name;
+    bool rerun;
+    int signal;
+  };
+  int killedMidway = 0;
+  int inFlightLeft = 0;
+  int firstRuns = 0;
+  for (const Kind kind : {Kind{"first run, SIGKILL", false, SIGKILL}, Kind{"first run, SIGTERM", false, SIGTERM},
+                          Kind{"rerun, SIGKILL", true, SIGKILL}, Kind{"rerun, SIGTERM", true, SIGTERM}}) {
+    for (int trial = 0; trial < kTrialsPerKind; ++trial) {
+      const std::string dir = kind.rerun ? ref : scratch.join("first" + std::to_string(firstRuns++));
+      fsys::create_directories(dir);
+      // Anywhere in the run, its start and its end included.
+      std::uniform_real_distribution<double> moment(0, 1.1 * (kind.rerun ? rerunSeconds : firstSeconds));
+      const double delay = moment(random);
+      SCOPED_TRACE(std::string(kind.name) + ", trial " + std::to_string(trial) + ", after " +
+                   std::to_string(delay * 1e3) + " ms");
+      const pid_t pid = start(dir, schemaPath);
+      const timespec pause{static_cast<time_t>(delay), static_cast<long>((delay - static_cast<double>(
+                                                                               static_cast<time_t>(delay))) * 1e9)};
+      ::nanosleep(&pause, nullptr);
+      ::kill(pid, kind.signal);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      if (WIFSIGNALED(status)) ++killedMidway;
+      int* inFlight = kind.rerun && kind.signal == SIGKILL ? &inFlightLeft : nullptr;
+      for (const std::string& p : problemsIn(dir, whole, kind.rerun, inFlight)) ADD_FAILURE() << p;
+      // The next rerun starts from a tree with nothing of this one's own.
+      if (kind.rerun) {
+        for (const auto& e : fsys::recursive_directory_iterator(dir + "/out")) {
+          if (e.is_regular_file() && e.path().filename().string().starts_with(".")) fsys::remove(e.path());
+        }
+      }
+    }
+  }
+  // That moment is a few system calls of each file's write: a kill lands
+  // in it rarely, never in most trials.
+  EXPECT_LE(inFlightLeft, kTrialsPerKind / 5) << "hidden whole files left by SIGKILL in reruns";
+  if (inFlightLeft > 0) std::cout << inFlightLeft << " hidden whole file(s) left by SIGKILL in reruns\n";
+  // The moments must fall inside runs, not only after them.
+  EXPECT_GT(killedMidway, 4 * kTrialsPerKind / 2);
+}
+
+}  // namespace
+}  // namespace vask::e2e
