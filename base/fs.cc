@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -88,8 +89,10 @@ Status mkdirAll(const std::string& path, mode_t perm) {
     if (j <= 1) break;
     len = j - 1;
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    const std::string prefix = path.substr(0, *it);
+  // Outermost first.
+  std::reverse(missing.begin(), missing.end());
+  for (const size_t length : missing) {
+    const std::string prefix = path.substr(0, length);
     if (ops::mkdir(prefix.c_str(), perm) != 0) {
       const int err = errno;
       // Paths like "foo/." fail with EEXIST although the directory is there.

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -372,10 +373,9 @@ bool setXattrs(int fd, const Xattrs& attrs) {
     for (const auto& [oldName, value] : attrs) kept = kept || oldName == name;
     if (!kept && ops::fremovexattr(fd, name.c_str()) != 0) return false;
   }
-  for (const auto& [name, value] : attrs) {
-    if (ops::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
-  }
-  return true;
+  return std::all_of(attrs.begin(), attrs.end(), [fd](const auto& attr) {
+    return ops::fsetxattr(fd, attr.first.c_str(), attr.second.data(), attr.second.size(), 0) == 0;
+  });
 #else
   return own.empty() && attrs.empty();
 #endif

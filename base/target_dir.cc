@@ -52,7 +52,7 @@ std::string TargetDir::tempName() const {
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   const unsigned long tag = (static_cast<unsigned long>(::getpid()) << 20) ^ static_cast<unsigned long>(ts.tv_nsec) ^
-                            (++counter * 2654435761u);
+                            (static_cast<unsigned long>(++counter) * 2654435761u);
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".tmp%08lx", tag & 0xffffffffUL);
   return "." + name_.substr(0, 200) + suffix;

@@ -101,8 +101,8 @@ void removeTreeAt(int dirFd, const std::string& name) {
 // OUTDIR/user/users.go, is 14 bytes longer.
 std::vector<std::string> longOutDir(size_t lastLength) {
   std::vector<std::string> names;
-  for (char c = 'a'; names.size() < 16; ++c) names.push_back(std::string(250, c));
-  names.push_back(std::string(lastLength, 'z'));
+  for (char c = 'a'; names.size() < 16; ++c) names.emplace_back(250, c);
+  names.emplace_back(lastLength, 'z');
   return names;
 }
 

@@ -160,10 +160,9 @@ std::vector<FaultPlan> branchingPlansFor(size_t n, const Event& event) {
 constexpr size_t kBranchWindow = 16;
 
 bool isBranching(const FaultPlan& plan, const Event& event) {
-  for (const FaultPlan& p : branchingPlansFor(plan.n, event)) {
-    if (p.errnum == plan.errnum && p.mode == plan.mode) return true;
-  }
-  return false;
+  const std::vector<FaultPlan> plans = branchingPlansFor(plan.n, event);
+  return std::any_of(plans.begin(), plans.end(),
+                     [&](const FaultPlan& p) { return p.errnum == plan.errnum && p.mode == plan.mode; });
 }
 
 // The ways to fail the operation op, after a plain EIO: the errno its
@@ -363,6 +362,7 @@ std::vector<std::string> separatedLinks(const Tree& before, const Tree& after) {
   for (const auto& [a, ea] : before) {
     for (const auto& [b, eb] : before) {
       if (a >= b || ea.dir || ea.inode != eb.inode || !after.contains(a) || !after.contains(b)) continue;
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once for each pair that was separated
       if (after.at(a).inode != after.at(b).inode) found.push_back("the links " + a + " and " + b + " were separated");
     }
   }

@@ -39,6 +39,7 @@ std::string slurp(const std::string& path) {
   fs::faults::failAt(plan.n, plan.errnum, plan.mode);
   if (plan.then != 0) fs::faults::alsoFailAt(plan.then, plan.thenErrnum, plan.thenMode);
   const int status = vask::runCommand(argv);
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy, as reset() clears what events() refers to
   const std::vector<fs::faults::Event> events = fs::faults::events();
   fs::faults::reset();
 
