@@ -21,7 +21,9 @@ constexpr size_t kLargeText = size_t{1} << 20;
 // Gives the pages of freed heap memory back to the system. glibc keeps them
 // when they lie below memory still in use, as the reader's working memory and
 // a table's columns do; next to the two texts of a large table they would
-// add a third of their size to the peak.
+// add a third of their size to the peak. malloc_trim is glibc's own; other C
+// libraries have no such call, and there the heap keeps the pages, which
+// costs peak memory only.
 void returnFreedMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);

@@ -24,6 +24,15 @@
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
 
+// GCC says that AddressSanitizer is on with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define VASK_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VASK_TEST_UNDER_ASAN 1
+#endif
+#endif
+
 namespace vask::e2e {
 namespace {
 
@@ -317,7 +326,7 @@ TEST_F(BadInputTest, NamesOfAMegabyte) {
 TEST_F(BadInputTest, HundredThousandTables) {
   // Creating and removing this many directories is bound by the file system,
   // not by vask; under AddressSanitizer a fifth of them covers the same code.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VASK_TEST_UNDER_ASAN)
   constexpr size_t kTables = 20000;
 #else
   constexpr size_t kTables = 100000;
