@@ -82,9 +82,9 @@ std::string randomStatement(std::mt19937& rng) {
                                        "IF NOT "};
   static const Choices kName = {"a",     "`a`",   "`a",      "a`",    "s.t", "`s`.`t`", "\xE2\x84\xAA.\xC5\xBF",
                                 "a b",   "\"t\"", "a.b.c",   "\xFF",  "",    "IF",      "t\xC3\xA9",
-                                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the split ends \xBF before b
-                                "`\xC5\xBF`.`\xE2\x84\xAA`", "a\xC5\xBF" "b", "\xC3\xA9t", "a.`b", "`a`.b`", "a .b",
-                                "\xE2\x84\xAA" "9_"};
+                                // \u takes exactly four digits, where \x would swallow the b and the 9.
+                                "`\xC5\xBF`.`\xE2\x84\xAA`", "a\u017Fb", "\xC3\xA9t", "a.`b", "`a`.b`", "a .b",
+                                "\u212A9_"};
   static const Choices kOpen = {"(", " (", "\t(", "", "((", " \xFF("};
   static const Choices kList = {"id int", ",", "(", ")", "'", "\"", ";", " ", "\n", "ENGINE", "\xFF",
                                 "\xED\xA0\x80", "numeric(10,2)", ") x", "CREATE TABLE b (", "#"};
