@@ -88,29 +88,52 @@ std::string pathAt(int dirFd, const char* name) {
 
 const char* opName(Op op) {
   switch (op) {
-    case Op::Open: return "open";
-    case Op::Read: return "read";
-    case Op::Write: return "write";
-    case Op::Close: return "close";
-    case Op::Stat: return "stat";
-    case Op::Lstat: return "lstat";
-    case Op::Fstat: return "fstat";
-    case Op::Mkdir: return "mkdir";
-    case Op::Fchmod: return "fchmod";
-    case Op::Fchown: return "fchown";
-    case Op::Openat: return "openat";
-    case Op::Pwrite: return "pwrite";
-    case Op::Ftruncate: return "ftruncate";
-    case Op::Renameat: return "renameat";
-    case Op::Unlinkat: return "unlinkat";
-    case Op::Fstatat: return "fstatat";
-    case Op::Readlinkat: return "readlinkat";
-    case Op::Linkat: return "linkat";
-    case Op::Statx: return "statx";
-    case Op::Flistxattr: return "flistxattr";
-    case Op::Fgetxattr: return "fgetxattr";
-    case Op::Fsetxattr: return "fsetxattr";
-    case Op::Fremovexattr: return "fremovexattr";
+    case Op::Open:
+      return "open";
+    case Op::Read:
+      return "read";
+    case Op::Write:
+      return "write";
+    case Op::Close:
+      return "close";
+    case Op::Stat:
+      return "stat";
+    case Op::Lstat:
+      return "lstat";
+    case Op::Fstat:
+      return "fstat";
+    case Op::Mkdir:
+      return "mkdir";
+    case Op::Fchmod:
+      return "fchmod";
+    case Op::Fchown:
+      return "fchown";
+    case Op::Openat:
+      return "openat";
+    case Op::Pwrite:
+      return "pwrite";
+    case Op::Ftruncate:
+      return "ftruncate";
+    case Op::Renameat:
+      return "renameat";
+    case Op::Unlinkat:
+      return "unlinkat";
+    case Op::Fstatat:
+      return "fstatat";
+    case Op::Readlinkat:
+      return "readlinkat";
+    case Op::Linkat:
+      return "linkat";
+    case Op::Statx:
+      return "statx";
+    case Op::Flistxattr:
+      return "flistxattr";
+    case Op::Fgetxattr:
+      return "fgetxattr";
+    case Op::Fsetxattr:
+      return "fsetxattr";
+    case Op::Fremovexattr:
+      return "fremovexattr";
   }
   return "?";
 }

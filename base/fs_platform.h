@@ -32,7 +32,8 @@
 #define VASK_HAVE_EMPTY_PATH 0
 #endif
 
-#if !defined(VASK_POSIX_ONLY) && defined(__linux__) && defined(STATX_ATTR_IMMUTABLE) && defined(STATX_ATTR_APPEND) && defined(AT_EMPTY_PATH)
+#if !defined(VASK_POSIX_ONLY) && defined(__linux__) && defined(STATX_ATTR_IMMUTABLE) && \
+    defined(STATX_ATTR_APPEND) && defined(AT_EMPTY_PATH)
 #define VASK_HAVE_STATX 1
 #else
 #define VASK_HAVE_STATX 0

@@ -9,10 +9,22 @@ TEST(PathClean, FoldsLexically) {
   struct Case {
     std::string_view in, want;
   } cases[] = {
-      {"", "."},          {".", "."},           {"./db", "db"},          {"./db/", "db"},
-      {"db//user", "db/user"}, {"a/../b/db", "b/db"}, {"..", ".."},        {"../../x", "../../x"},
-      {"a/../..", ".."},  {"/", "/"},           {"/..", "/"},            {"/../a/./b/..", "/a"},
-      {"//srv///app/", "/srv/app"}, {"a/b/../../../c", "../c"}, {"./db/.", "db"}, {"x/./.", "x"},
+      {"", "."},
+      {".", "."},
+      {"./db", "db"},
+      {"./db/", "db"},
+      {"db//user", "db/user"},
+      {"a/../b/db", "b/db"},
+      {"..", ".."},
+      {"../../x", "../../x"},
+      {"a/../..", ".."},
+      {"/", "/"},
+      {"/..", "/"},
+      {"/../a/./b/..", "/a"},
+      {"//srv///app/", "/srv/app"},
+      {"a/b/../../../c", "../c"},
+      {"./db/.", "db"},
+      {"x/./.", "x"},
   };
   for (const Case& c : cases) EXPECT_EQ(clean(c.in), c.want) << "in: " << c.in;
 }
@@ -30,8 +42,10 @@ TEST(PathBase, TakesLastElementUncleaned) {
   struct Case {
     std::string_view in, want;
   } cases[] = {
-      {"./db", "db"}, {"./db/", "db"}, {"/srv/app/models", "models"}, {".", "."}, {"./db/.", "."},
-      {"..", ".."},   {"/", "/"},      {"///", "/"},                  {"", "."},  {"my app", "my app"},
+      {"./db", "db"},       {"./db/", "db"}, {"/srv/app/models", "models"},
+      {".", "."},           {"./db/.", "."}, {"..", ".."},
+      {"/", "/"},           {"///", "/"},    {"", "."},
+      {"my app", "my app"},
   };
   for (const Case& c : cases) EXPECT_EQ(base(c.in), c.want) << "in: " << c.in;
 }

@@ -32,7 +32,10 @@ TEST(Utf8, WalksValidAndInvalidSequences) {
       {"overlong three-byte", "\xE0\x80\xAF", {0, 0, 0}},
       {"above U+10FFFF", "\xF4\x90\x80\x80", {0, 0, 0, 0}},
       {"highest code point", "\xF4\x8F\xBF\xBF", {4}},
-      {"lone continuation and FF", "\x80\xFF" "a", {0, 0, 1}},
+      {"lone continuation and FF",
+       "\x80\xFF"
+       "a",
+       {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

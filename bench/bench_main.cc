@@ -139,11 +139,16 @@ std::string fileSystemName(const std::string& dir) {
   struct statfs fs {};
   if (::statfs(dir.c_str(), &fs) != 0) return "unknown";
   switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53: return "ext2/3/4";
-    case 0x58465342: return "xfs";
-    case 0x9123683E: return "btrfs";
-    case 0x01021994: return "tmpfs";
-    case 0x794C7630: return "overlayfs";
+    case 0xEF53:
+      return "ext2/3/4";
+    case 0x58465342:
+      return "xfs";
+    case 0x9123683E:
+      return "btrfs";
+    case 0x01021994:
+      return "tmpfs";
+    case 0x794C7630:
+      return "overlayfs";
     default: {
       char hex[32];
       std::snprintf(hex, sizeof hex, "type 0x%lx", static_cast<unsigned long>(fs.f_type));
@@ -169,8 +174,8 @@ std::optional<WholeRunSet> runWholeCases(const Options& opts, int scale, int rep
                             .workDir = opts.workDir,
                             .reps = reps};
   bool ok = true;
-  auto measure = [&](const std::string& label, const std::string& fileName, const std::string& schema,
-                     size_t tables, size_t columns) {
+  auto measure = [&](const std::string& label, const std::string& fileName, const std::string& schema, size_t tables,
+                     size_t columns) {
     MeasuredRun m;
     if (!ok) return m;
     const SchemaFile file = writeSchema(dir, label, fileName, schema, tables, columns);

@@ -112,8 +112,8 @@ constexpr std::array<std::string_view, 16> kTableNouns{
     "users",  "order_items", "categories", "addresses", "invoices", "boxes",    "matches", "wives",
     "people", "line_items",  "statuses",   "accounts",  "payments", "sessions", "dishes",  "events",
 };
-constexpr std::array<std::string_view, 8> kTablePrefixes{"app", "shop", "crm", "billing",
-                                                         "auth", "cms", "erp", "audit"};
+constexpr std::array<std::string_view, 8> kTablePrefixes{"app",  "shop", "crm", "billing",
+                                                         "auth", "cms",  "erp", "audit"};
 
 static_assert(kMysqlColumns.size() == kPostgresColumns.size());
 

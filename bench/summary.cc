@@ -25,8 +25,7 @@ double perTable(const MeasuredRun& m) { return m.figures.vaskSeconds / static_ca
 double perByte(const MeasuredRun& m) { return m.figures.vaskSeconds / static_cast<double>(m.run.schemaBytes); }
 
 std::string renderWholeRuns(const WholeRunSet& w, std::vector<Target>& targets) {
-  const MeasuredRun* all[] = {&w.tables100, &w.tables1k, &w.tables10k, &w.postgres10k,
-                              &w.longLine,  &w.wide,     &w.huge};
+  const MeasuredRun* all[] = {&w.tables100, &w.tables1k, &w.tables10k, &w.postgres10k, &w.longLine, &w.wide, &w.huge};
   Table table({"schema", "MB", "tables", "vask ms", "cp -r ms", "vask / floor", "rerun ms", "replace ms",
                "rerun / floor", "µs per table", "ns per byte", "peak RSS MiB", "RSS limit MiB"});
   for (const MeasuredRun* m : all) {
@@ -35,8 +34,8 @@ std::string renderWholeRuns(const WholeRunSet& w, std::vector<Target>& targets) 
     const WholeRunFigures& f = m->figures;
     table.addRow({m->run.label, fixed(bytes / kMB, 2), grouped(m->run.tables), ms(f.vaskSeconds), ms(f.floorSeconds),
                   fixed(f.vaskSeconds / f.floorSeconds, 2), ms(f.rerunSeconds), ms(f.rerunFloorSeconds),
-                  fixed(f.rerunSeconds / f.rerunFloorSeconds, 2), fixed(perTable(*m) * 1e6, 1), fixed(perByte(*m) * 1e9, 1),
-                  fixed(f.peakRssMiB, 1), fixed(limit, 1)});
+                  fixed(f.rerunSeconds / f.rerunFloorSeconds, 2), fixed(perTable(*m) * 1e6, 1),
+                  fixed(perByte(*m) * 1e9, 1), fixed(f.peakRssMiB, 1), fixed(limit, 1)});
     targets.push_back({"peak memory, " + m->run.label, fixed(f.peakRssMiB, 1) + " MiB",
                        "≤ " + fixed(limit, 1) + " MiB", f.peakRssMiB <= limit});
   }
@@ -58,8 +57,8 @@ std::string renderWholeRuns(const WholeRunSet& w, std::vector<Target>& targets) 
                      fixed(perTable(w.tables10k) / perTable(w.tables100), 2), std::string(kShownOnly), std::nullopt});
   for (const MeasuredRun* m : {&w.longLine, &w.wide, &w.huge}) {
     const double r = perByte(*m) / perByte(w.tables10k);
-    targets.push_back(
-        {"whole run, time per byte, " + m->run.label + " / normal schema", fixed(r, 2), "≤ 1.30", r <= 1.3});
+    targets.push_back({"whole run, time per byte, " + m->run.label + " / normal schema", fixed(r, 2), "≤ 1.30",
+                       r <= 1.3});
   }
   return "### Whole runs\n\n" + table.render() + "\n";
 }
@@ -158,8 +157,7 @@ std::string renderHostile(const std::vector<HostileCase>& cases, std::vector<Tar
     const double rss = c.large.peakRssMiB / c.small.peakRssMiB / c.sizeRatio;
     targets.push_back({"hostile input, " + c.name + ": time ratio / size ratio", fixed(time, 2), "≤ 1.30",
                        time <= 1.3});
-    targets.push_back({"hostile input, " + c.name + ": RSS ratio / size ratio", fixed(rss, 2), "≤ 1.00",
-                       rss <= 1.0});
+    targets.push_back({"hostile input, " + c.name + ": RSS ratio / size ratio", fixed(rss, 2), "≤ 1.00", rss <= 1.0});
   }
   const int runs = cases.empty() ? 0 : cases.front().small.runs;
   const std::string timing = runs == 1 ? "One run per size" : "Median of " + std::to_string(runs) + " runs per size";
@@ -174,7 +172,8 @@ std::string renderSummary(const SummaryInput& in, int& missed) {
   out += "Cores (nproc): " + std::to_string(in.cores) + "; file system of the work directory: " + in.fileSystem + ".";
   if (in.wholeRuns) {
     out += " Whole runs: median of " + std::to_string(in.reps) +
-           " after a warm-up, each into a fresh directory; the floor is cp -r of the tree vask wrote; a rerun is vask again over its own tree, against "
+           " after a warm-up, each into a fresh directory; the floor is cp -r of the tree vask wrote; a rerun is "
+           "vask again over its own tree, against "
            "vask_replace_floor (a temporary file and a rename per file) over the copy.";
   }
   out += "\n\n";

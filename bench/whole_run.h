@@ -16,8 +16,8 @@ struct WholeRunSetup {
   std::string vaskPath;
   std::string cpPath = "/bin/cp";
   std::string replaceFloorPath;  // vask_replace_floor
-  std::string workDir;  // schemas and output trees go below it
-  int reps = 5;         // timed runs, after one warm-up
+  std::string workDir;           // schemas and output trees go below it
+  int reps = 5;                  // timed runs, after one warm-up
 };
 
 struct WholeRunCase {
@@ -36,13 +36,13 @@ struct WholeRunFigures {
   // over the copy: each file replaced through a temporary file and a rename.
   double rerunSeconds = 0;       // median
   double rerunFloorSeconds = 0;  // median
-  double peakRssMiB = 0;    // highest of the timed vask runs
+  double peakRssMiB = 0;         // highest of the timed vask runs
 };
 
 // Runs vask, cp -r of its output, vask again over its output and the
-// replace floor over the copy, once as a warm-up and reps times timed, alternating so that drift in the machine's state hits both alike.
-// The dirty pages of the previous step are written back (sync) before each
-// timed command, so that neither pays for the other's writes.
+// replace floor over the copy, once as a warm-up and reps times timed, alternating so that drift in the machine's
+// state hits both alike. The dirty pages of the previous step are written back (sync) before each timed command, so
+// that neither pays for the other's writes.
 WholeRunFigures measureWholeRun(const WholeRunSetup& setup, const WholeRunCase& c);
 
 double median(std::vector<double> values);

@@ -43,7 +43,8 @@ struct Ident : Expr {
 };
 
 struct BasicLit : Expr {
-  BasicLit(Pos p, TokenKind k, std::string_view v, Pos e) : Expr(ExprKind::BasicLit), pos(p), litKind(k), value(v), end(e) {}
+  BasicLit(Pos p, TokenKind k, std::string_view v, Pos e)
+      : Expr(ExprKind::BasicLit), pos(p), litKind(k), value(v), end(e) {}
   Pos pos;
   TokenKind litKind;  // Int, Float, Imag, Char or String
   std::string_view value;
@@ -99,7 +100,8 @@ struct CallExpr : Expr {
 };
 
 struct CompositeLit : Expr {
-  CompositeLit(Expr* t, Pos l, ExprList e, Pos r) : Expr(ExprKind::Composite), type(t), lbrace(l), elts(e), rbrace(r) {}
+  CompositeLit(Expr* t, Pos l, ExprList e, Pos r)
+      : Expr(ExprKind::Composite), type(t), lbrace(l), elts(e), rbrace(r) {}
   Expr* type;  // null for an element whose type is elided
   Pos lbrace;
   ExprList elts;
@@ -131,7 +133,8 @@ struct ExprStmt : Stmt {
 };
 
 struct AssignStmt : Stmt {
-  AssignStmt(ExprList l, Pos p, TokenKind t, ExprList r) : Stmt(StmtKind::Assign), lhs(l), tokPos(p), tok(t), rhs(r) {}
+  AssignStmt(ExprList l, Pos p, TokenKind t, ExprList r)
+      : Stmt(StmtKind::Assign), lhs(l), tokPos(p), tok(t), rhs(r) {}
   ExprList lhs;
   Pos tokPos;
   TokenKind tok;  // Define, Assign or an operator-assignment

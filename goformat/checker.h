@@ -64,8 +64,8 @@ class Checker {
   // need of it.
   struct Node {
     NodeKind kind;
-    Pos pos;  // where it starts
-    Pos end;  // just after it
+    Pos pos;                            // where it starts
+    Pos end;                            // just after it
     TokenKind op = TokenKind::Illegal;  // of a unary or binary expression
     // Paren, Star, Unary: the operand. Binary: the left side. Call: the
     // function. TypeAssert: the type, null for ".(type)". ArrayType: the
@@ -226,8 +226,8 @@ class Checker {
   Scanner scanner_;
   Token tok_;
   int32_t syncPos_ = -1;  // offset where advance last stopped
-  int syncCount_ = 0;  // how often it stopped there without progress
-  int exprLev_ = 0;  // < 0 in a control clause
+  int syncCount_ = 0;     // how often it stopped there without progress
+  int exprLev_ = 0;       // < 0 in a control clause
   bool inRhs_ = false;
   int nesting_ = 0;
   bool tooDeep_ = false;

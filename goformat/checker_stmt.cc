@@ -30,9 +30,7 @@ Pos Checker::parseBody() {
 
 // Where a message at the end of a node that reaches past the text stands:
 // at its end.
-Pos Checker::safePos(Pos pos) const {
-  return pos.offset > scanner_.size() && tok_.kind == K::Eof ? tok_.pos : pos;
-}
+Pos Checker::safePos(Pos pos) const { return pos.offset > scanner_.size() && tok_.kind == K::Eof ? tok_.pos : pos; }
 
 Checker::Stmt Checker::parseSimpleStmt(StmtMode mode, bool* isRange) {
   const std::vector<Node*> x = parseList(false);
@@ -119,7 +117,8 @@ void Checker::checkAssignStmt(const std::vector<Node*>& lhs) {
 const Checker::Node* Checker::parseCallExpr(std::string_view callType) {
   const Node* x = parseRhsOrType();  // a conversion, like (some type)(x), is a call too
   if (x->kind == NodeKind::Call) return x;
-  if (x->kind != NodeKind::Bad) error(safePos(x->end), "function must be invoked in " + std::string(callType) + " statement");
+  if (x->kind != NodeKind::Bad)
+    error(safePos(x->end), "function must be invoked in " + std::string(callType) + " statement");
   return nullptr;
 }
 
@@ -155,8 +154,8 @@ void Checker::makeExpr(const Stmt* s, std::string_view want) {
     return;
   }
   const char* found = s->kind == StmtKind::Assign ? "assignment" : "simple statement";
-  error(s->pos, "expected " + std::string(want) + ", found " + found +
-                    " (missing parentheses around composite literal?)");
+  error(s->pos,
+        "expected " + std::string(want) + ", found " + found + " (missing parentheses around composite literal?)");
 }
 
 void Checker::parseIfHeader() {
@@ -195,7 +194,8 @@ void Checker::parseIfHeader() {
   if (cond) {
     makeExpr(&*cond, "boolean expression");
   } else if (semi) {
-    error(semiPos, semiNewline ? "unexpected newline, expecting { after if clause" : "missing condition in if statement");
+    error(semiPos,
+          semiNewline ? "unexpected newline, expecting { after if clause" : "missing condition in if statement");
   }
   exprLev_ = outerLev;
 }

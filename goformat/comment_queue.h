@@ -50,7 +50,7 @@ class CommentQueue {
 
   std::vector<Comment> comments_;
   std::vector<Group> groups_;
-  size_t head_ = 0;  // groups before it have been dropped
+  size_t head_ = 0;        // groups before it have been dropped
   size_t groupStart_ = 0;  // in comments_, of the group being added
   int64_t frontOffset_ = kNone;
 };

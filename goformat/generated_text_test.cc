@@ -33,8 +33,8 @@ struct Descriptor {
 std::string registryText(const std::string& package, const std::vector<Descriptor>& tables) {
   std::string s = kHeader + "package " + package + " \n" + "\n\timport \"example.com/vask\"\n\n\tvar (\n";
   for (const Descriptor& d : tables) {
-    s += " " + d.ident + " = vask.Table{Name: " + text::goQuote(d.table) + ", FieldCount: " + std::to_string(d.count) +
-         "}\n";
+    s += " " + d.ident + " = vask.Table{Name: " + text::goQuote(d.table) +
+         ", FieldCount: " + std::to_string(d.count) + "}\n";
   }
   s += ")";
   s += "\n\tfunc DerivedTable(tblName string, fromQry vask.Query) vask.Table {\n\t\tt := vask.Table{\n"
@@ -72,8 +72,8 @@ std::string expectedRegistry(const std::string& package, const std::vector<Descr
     for (const Descriptor& d : tables) widest = std::max(widest, utf8::runeCount(d.ident));
     s += "var (\n";
     for (const Descriptor& d : tables) {
-      s += "\t" + d.ident + std::string(widest + 1 - utf8::runeCount(d.ident), ' ') + "= vask.Table{Name: " +
-           text::goQuote(d.table) + ", FieldCount: " + std::to_string(d.count) + "}\n";
+      s += "\t" + d.ident + std::string(widest + 1 - utf8::runeCount(d.ident), ' ') +
+           "= vask.Table{Name: " + text::goQuote(d.table) + ", FieldCount: " + std::to_string(d.count) + "}\n";
     }
     s += ")\n";
   }
@@ -197,7 +197,8 @@ TEST(GeneratedTextTest, ColumnFileFailsForBadIdentifiersAndPackageNames) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {columnFileText("user", "users", {{"ID", "id", "uuid"}, {"2FaEnabled", "2fa_enabled", "bool"}}),
        "13:2: expected 'IDENT', found 2 (and 1 more errors)"},
-      {columnFileText("user", "users", {{"ID", "id", "uuid"}, {"", "__", "text"}}), "13:7: expected ';', found '.' (and 1 more errors)"},
+      {columnFileText("user", "users", {{"ID", "id", "uuid"}, {"", "__", "text"}}),
+       "13:7: expected ';', found '.' (and 1 more errors)"},
       {columnFileText("type", "types", id), "3:9: expected 'IDENT', found 'type' (and 1 more errors)"},
       {columnFileText("map", "maps", id), "3:9: expected 'IDENT', found 'map' (and 1 more errors)"},
       {columnFileText("2facode", "2fa_codes", id), "3:9: expected 'IDENT', found 2"},

@@ -151,7 +151,7 @@ class Parser {
   Scanner scanner_;
 
   Token tok_;
-  bool failed_ = false;  // after a syntax error the parser sees only the end
+  bool failed_ = false;       // after a syntax error the parser sees only the end
   bool leadComment_ = false;  // comments end on the line above tok_
   bool lineComment_ = false;  // a comment ended the line of the token before
   bool inRhs_ = false;

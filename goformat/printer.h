@@ -154,18 +154,18 @@ class Printer {
   int measured();
 
   Parser* source_ = nullptr;  // none when measuring
-  bool measuring_ = false;  // sizing a node on one line: no comments, raw literals
-  bool brokeLine_ = false;  // measuring found a line break: the node does not fit
+  bool measuring_ = false;    // sizing a node on one line: no comments, raw literals
+  bool brokeLine_ = false;    // measuring found a line break: the node does not fit
 
   ColumnAligner* sink_ = nullptr;  // none when measuring
-  std::string measured_;  // the output when measuring
-  std::string& output_;   // the aligner's input otherwise
-  bool drained_ = false;  // some text went to sink_
+  std::string measured_;           // the output when measuring
+  std::string& output_;            // the aligner's input otherwise
+  bool drained_ = false;           // some text went to sink_
   int indent_ = 0;
   int level_ = 0;  // nesting of composite literals
   uint8_t mode_ = 0;
-  bool impliedSemi_ = false;  // a line break now would end a statement
-  TokenKind lastTok_ = TokenKind::Illegal;  // Illegal after white space
+  bool impliedSemi_ = false;                 // a line break now would end a statement
+  TokenKind lastTok_ = TokenKind::Illegal;   // Illegal after white space
   TokenKind prevOpen_ = TokenKind::Illegal;  // '(' or '[' just before, if any
   std::vector<Ws> wsbuf_;
   Position pos_{0, 1, 1};  // in the source

@@ -13,7 +13,8 @@ TokenKind declToken(const Decl* d) {
 }
 
 Pos declStart(const Decl* d) {
-  return d->kind == DeclKind::Func ? static_cast<const FuncDecl*>(d)->funcPos : static_cast<const GenDecl*>(d)->tokPos;
+  return d->kind == DeclKind::Func ? static_cast<const FuncDecl*>(d)->funcPos
+                                   : static_cast<const GenDecl*>(d)->tokPos;
 }
 
 // The double-quoted form of an import path written otherwise (as a raw
@@ -82,9 +83,7 @@ void Printer::importSpec(const ImportSpec& s) {
   }
 }
 
-void Printer::identList(ExprList names, bool indent) {
-  exprList(Pos{}, names, 1, indent ? 0 : kNoIndent, Pos{});
-}
+void Printer::identList(ExprList names, bool indent) { exprList(Pos{}, names, 1, indent ? 0 : kNoIndent, Pos{}); }
 
 void Printer::alignedValueSpec(const ValueSpec& s, bool keepType) {
   identList(s.names, false);

@@ -8,8 +8,8 @@ namespace vask::goformat {
 namespace {
 
 struct BinaryWalk {
-  bool has4 = false;  // an operator of precedence 4 (+ - | ^)
-  bool has5 = false;  // an operator of precedence 5 (* / % << >> & &^)
+  bool has4 = false;   // an operator of precedence 4 (+ - | ^)
+  bool has5 = false;   // an operator of precedence 5 (* / % << >> & &^)
   int maxProblem = 0;  // the precedence below which blanks are needed to keep tokens apart
 };
 
@@ -40,8 +40,8 @@ BinaryWalk walkBinary(const BinaryExpr* e) {
       if (e->op == TokenKind::Quo) w.maxProblem = 5;  // a / *b, not a/*b
       break;
     case ExprKind::Unary: {
-      const std::string pair = std::string(tokenString(e->op)) +
-                               std::string(tokenString(static_cast<const UnaryExpr*>(e->y)->op));
+      const std::string pair =
+          std::string(tokenString(e->op)) + std::string(tokenString(static_cast<const UnaryExpr*>(e->y)->op));
       if (pair == "/*" || pair == "&&" || pair == "&^") {
         w.maxProblem = 5;
       } else if (pair == "++" || pair == "--") {

@@ -67,8 +67,7 @@ size_t Scanner::skipPlainText(size_t i, uint8_t charClass) const {
   return i;
 }
 
-Scanner::Scanner(std::string_view src, ErrorList& errors, Arena& arena)
-    : src_(src), errors_(errors), arena_(arena) {
+Scanner::Scanner(std::string_view src, ErrorList& errors, Arena& arena) : src_(src), errors_(errors), arena_(arena) {
   next();
   if (ch_ == static_cast<int32_t>(kByteOrderMark)) next();  // a BOM may start the file
 }
@@ -248,8 +247,7 @@ std::string_view Scanner::withoutCarriageReturns(std::string_view text, bool com
     const char ch = text[j];
     // In a general comment, a CR between '*' and '/' stays, or the comment
     // would end early (unless the '*' is the one of the opening "/*").
-    if (ch != '\r' ||
-        (comment && out.size() > 2 && out.back() == '*' && j + 1 < text.size() && text[j + 1] == '/')) {
+    if (ch != '\r' || (comment && out.size() > 2 && out.back() == '*' && j + 1 < text.size() && text[j + 1] == '/')) {
       out += ch;
     }
   }

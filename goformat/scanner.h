@@ -117,7 +117,7 @@ class Scanner {
   int32_t rdOffset_ = 0;    // offset after ch_
   int32_t lineOffset_ = 0;  // offset of the current line's start
   int32_t line_ = 1;
-  bool insertSemi_ = false;  // a line feed now ends a statement
+  bool insertSemi_ = false;             // a line feed now ends a statement
   std::vector<int32_t> lineStarts_{0};  // offsets where lines start, from firstLine_ on
   int32_t firstLine_ = 1;
 };

@@ -226,9 +226,9 @@ bool Scanner::scanEscape(int32_t quote) {
   for (; n > 0; --n) {
     const auto d = static_cast<uint32_t>(digitValue(ch_));
     if (d >= base) {
-      error(offset_, ch_ < 0 ? std::string("escape sequence not terminated")
-                             : "illegal character " + describeRune(static_cast<char32_t>(ch_)) +
-                                   " in escape sequence");
+      error(offset_, ch_ < 0
+                         ? std::string("escape sequence not terminated")
+                         : "illegal character " + describeRune(static_cast<char32_t>(ch_)) + " in escape sequence");
       return false;
     }
     x = x * base + d;

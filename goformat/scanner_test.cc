@@ -38,7 +38,8 @@ TEST(ScannerTest, Tokens) {
       {"caf\xc3\xa9 \xce\x94\xce\xa3 d\xd9\xa0 _", "caf\xc3\xa9 \xce\x94\xce\xa3 d\xd9\xa0 _ \\n"},
       {"Type type", "Type type"},
       // Numbers end where nothing can continue them.
-      {"2FaEnabled 2E5Item 0X1 .5 1. 0x1p-2 1e+3i 0o17 0b1_0", "2 FaEnabled 2E5 Item 0X1 .5 1. 0x1p-2 1e+3i 0o17 0b1_0 \\n"},
+      {"2FaEnabled 2E5Item 0X1 .5 1. 0x1p-2 1e+3i 0o17 0b1_0",
+       "2 FaEnabled 2E5 Item 0X1 .5 1. 0x1p-2 1e+3i 0o17 0b1_0 \\n"},
       {"'a' '\\n' \"s\\\"\" `r\nx`", "'a' '\\n' \"s\\\"\" `r\nx` \\n"},
       // Carriage returns are blanks, and vanish from comments and raw strings.
       {"d\rb", "d b \\n"},
@@ -96,8 +97,8 @@ TEST(ScannerTest, SpecialBytesAtEveryOffsetOfCommentsAndStrings) {
               // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a test's expected text
               "//" + pad + std::string(1, '\0') + "b ERROR 1:" + column + ": illegal character NUL");
     EXPECT_EQ(tokens("//" + pad + "\rb\nx"), "//" + pad + "b x \\n");
-    EXPECT_EQ(tokens("//" + pad + "\xc3\xa9\xff"), "//" + pad + "\xc3\xa9\xff ERROR 1:" + std::to_string(k + 5) +
-                                                         ": illegal UTF-8 encoding");
+    EXPECT_EQ(tokens("//" + pad + "\xc3\xa9\xff"),
+              "//" + pad + "\xc3\xa9\xff ERROR 1:" + std::to_string(k + 5) + ": illegal UTF-8 encoding");
     EXPECT_EQ(tokens("\"" + pad + "\\\"\" x"), "\"" + pad + "\\\"\" x \\n");
     EXPECT_EQ(tokens("\"" + pad + "\n\""), "\"" + pad + " \\n \" \\n ERROR 1:1: string literal not terminated");
   }

@@ -134,8 +134,8 @@ void ColumnAligner::finish() {
 
 void ColumnAligner::endCell(size_t end, bool htab, bool measured) {
   const std::string_view text(text_.data() + (cellStart_ - textBase_), end - cellStart_);
-  cells_.push_back(
-      Cell{cellStart_, static_cast<uint32_t>(text.size()), measured ? width(text) : 0, 0, htab, cellEscaped_});
+  cells_.push_back(Cell{cellStart_, static_cast<uint32_t>(text.size()), measured ? width(text) : 0, 0, htab,
+                        cellEscaped_});
   cellEscaped_ = false;
 }
 

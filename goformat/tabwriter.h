@@ -52,7 +52,7 @@ class ColumnAligner {
 
  private:
   struct Cell {
-    size_t start;    // in the whole text
+    size_t start;  // in the whole text
     uint32_t size;
     uint32_t width;  // in characters, for cells in a column
     uint32_t pad;    // the width of the cell's column block, once known
@@ -106,9 +106,9 @@ class ColumnAligner {
   bool guessedWrong_ = false;
   bool finished_ = false;
 
-  std::string text_;       // the text from textBase_ on
+  std::string text_;  // the text from textBase_ on
   size_t textBase_ = 0;
-  size_t scanned_ = 0;     // in the whole text
+  size_t scanned_ = 0;  // in the whole text
   size_t cellStart_ = 0;
   bool inEscape_ = false;
   bool cellEscaped_ = false;

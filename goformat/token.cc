@@ -11,15 +11,15 @@ namespace {
 constexpr size_t kKindCount = static_cast<size_t>(TokenKind::Var) + 1;
 
 constexpr std::array<std::string_view, kKindCount> kSpellings = {
-    "ILLEGAL", "EOF", "COMMENT", "IDENT", "INT", "FLOAT", "IMAG", "CHAR", "STRING",
-    "+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", "&^",
-    "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", "&^=",
-    "&&", "||", "<-", "++", "--",
-    "==", "<", ">", "=", "!", "!=", "<=", ">=", ":=", "...",
-    "(", "[", "{", ",", ".", ")", "]", "}", ";", ":", "~",
-    "break", "case", "chan", "const", "continue", "default", "defer", "else", "fallthrough",
-    "for", "func", "go", "goto", "if", "import", "interface", "map", "package", "range",
-    "return", "select", "struct", "switch", "type", "var",
+    "ILLEGAL", "EOF",      "COMMENT",   "IDENT", "INT",     "FLOAT",       "IMAG",   "CHAR",   "STRING", "+",
+    "-",       "*",        "/",         "%",     "&",       "|",           "^",      "<<",     ">>",     "&^",
+    "+=",      "-=",       "*=",        "/=",    "%=",      "&=",          "|=",     "^=",     "<<=",    ">>=",
+    "&^=",     "&&",       "||",        "<-",    "++",      "--",          "==",     "<",      ">",      "=",
+    "!",       "!=",       "<=",        ">=",    ":=",      "...",         "(",      "[",      "{",      ",",
+    ".",       ")",        "]",         "}",     ";",       ":",           "~",      "break",  "case",   "chan",
+    "const",   "continue", "default",   "defer", "else",    "fallthrough", "for",    "func",   "go",     "goto",
+    "if",      "import",   "interface", "map",   "package", "range",       "return", "select", "struct", "switch",
+    "type",    "var",
 };
 
 }  // namespace

@@ -53,10 +53,24 @@ TEST(Naming, TableNamesToSingularIdentifierAndDirectory) {
       {"__s", "__", "", ""},
       {"_private", "_private", "Private", "private"},
       // U+212A and U+017F are word characters of a table name.
-      {"\xE2\x84\xAA" "elvins", "\xE2\x84\xAA" "elvin", "\xE2\x84\xAA" "elvin", "kelvin"},
-      {"s\xC5\xBF" "s", "s\xC5\xBF", "S\xC5\xBF", "s\xC5\xBF"},
-      {"\xC5\xBF" "ky", "\xC5\xBF" "ky", "Sky", "sky"},
-      {"a\xE2\x84\xAA" "s", "a\xE2\x84\xAA", "Ak", "ak"},
+      {"\xE2\x84\xAA"
+       "elvins",
+       "\xE2\x84\xAA"
+       "elvin",
+       "\xE2\x84\xAA"
+       "elvin",
+       "kelvin"},
+      {"s\xC5\xBF"
+       "s",
+       "s\xC5\xBF", "S\xC5\xBF", "s\xC5\xBF"},
+      {"\xC5\xBF"
+       "ky",
+       "\xC5\xBF"
+       "ky",
+       "Sky", "sky"},
+      {"a\xE2\x84\xAA"
+       "s",
+       "a\xE2\x84\xAA", "Ak", "ak"},
   };
   TitleCaser caser;
   for (const Case& c : cases) {
@@ -73,10 +87,22 @@ TEST(Naming, ColumnIdentifiersTakeTheIdSuffixRule) {
   struct Case {
     std::string_view name, want;
   } cases[] = {
-      {"id", "ID"},           {"ID", "ID"},         {"_id", "ID"},           {"user_id", "UserID"},
-      {"user_id_id", "UserIdID"}, {"address2_id", "Address2ID"}, {"i_d", "ID"}, {"userId", "Userid"},
-      {"uid", "Uid"},         {"idea", "Idea"},     {"created_at", "CreatedAt"}, {"x", "X"},
-      {"all", "All"},         {"2fa_enabled", "2FaEnabled"}, {"__", ""},   {"I", "I"},
+      {"id", "ID"},
+      {"ID", "ID"},
+      {"_id", "ID"},
+      {"user_id", "UserID"},
+      {"user_id_id", "UserIdID"},
+      {"address2_id", "Address2ID"},
+      {"i_d", "ID"},
+      {"userId", "Userid"},
+      {"uid", "Uid"},
+      {"idea", "Idea"},
+      {"created_at", "CreatedAt"},
+      {"x", "X"},
+      {"all", "All"},
+      {"2fa_enabled", "2FaEnabled"},
+      {"__", ""},
+      {"I", "I"},
   };
   TitleCaser caser;
   for (const Case& c : cases) EXPECT_EQ(columnIdentifier(c.name, caser), c.want) << "name: " << c.name;

@@ -18,8 +18,8 @@ enum class Way {
 
 struct Command {
   Way way = Way::ShowUsageHint;
-  int status = 0;         // FlagExit: the exit status
-  std::string errorText;  // FlagExit: what to write to standard error
+  int status = 0;          // FlagExit: the exit status
+  std::string errorText;   // FlagExit: what to write to standard error
   std::string schemaPath;  // Generate
   std::string outDir;      // Generate
 };

@@ -77,8 +77,7 @@ Outcome FlagSet::parse(std::span<const std::string_view> args) {
       }
       const std::optional<bool> parsed = parseBool(value);
       if (!parsed) {
-        return fail("invalid boolean value " + text::goQuote(value) + " for -" + std::string(name) +
-                    ": parse error");
+        return fail("invalid boolean value " + text::goQuote(value) + " for -" + std::string(name) + ": parse error");
       }
       **target = *parsed;
       continue;

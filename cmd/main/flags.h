@@ -17,8 +17,8 @@ namespace vask::flags {
 
 // What the caller does once parsing has stopped.
 struct Outcome {
-  bool exit = false;     // false: go on with the parsed values
-  int status = 0;        // exit status when exit is set: 0 for help, 2 for a bad flag
+  bool exit = false;      // false: go on with the parsed values
+  int status = 0;         // exit status when exit is set: 0 for help, 2 for a bad flag
   std::string errorText;  // what to write to standard error before exiting
 };
 

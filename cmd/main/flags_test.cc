@@ -50,11 +50,11 @@ TEST(FlagSet, AcceptedCommandLines) {
       {{"-version", "-o", "db"}, "db", true},
       {{"-version=false", "-version"}, "", true},
       {{"-version", "-version=0"}, "", false},
-      {{"-version", "db"}, "", true},           // a boolean never takes the next argument
-      {{"db", "-version"}, "", false},          // the first non-flag ends parsing
-      {{"-", "-version"}, "", false},           // so does a lone dash
-      {{"--", "-version"}, "", false},          // "--" is consumed and ends parsing
-      {{"-version", "--", "-x"}, "", true},     // nothing after "--" is checked
+      {{"-version", "db"}, "", true},        // a boolean never takes the next argument
+      {{"db", "-version"}, "", false},       // the first non-flag ends parsing
+      {{"-", "-version"}, "", false},        // so does a lone dash
+      {{"--", "-version"}, "", false},       // "--" is consumed and ends parsing
+      {{"-version", "--", "-x"}, "", true},  // nothing after "--" is checked
       {{"-o", "db", "schema.sql", "-x"}, "db", false},
   };
   for (const Case& c : cases) {
@@ -101,8 +101,7 @@ TEST(FlagSet, FailuresPrintMessageThenUsageAndExitTwo) {
       {{"--version=yes"}, "invalid boolean value \"yes\" for -version: parse error"},
       {{"-version="}, "invalid boolean value \"\" for -version: parse error"},
       {{"-version= true"}, "invalid boolean value \" true\" for -version: parse error"},
-      {{"-version=\"\\\t\n\x01\xff"},
-       "invalid boolean value \"\\\"\\\\\\t\\n\\x01\\xff\" for -version: parse error"},
+      {{"-version=\"\\\t\n\x01\xff"}, "invalid boolean value \"\\\"\\\\\\t\\n\\x01\\xff\" for -version: parse error"},
       {{"---o"}, "bad flag syntax: ---o"},
       {{"---"}, "bad flag syntax: ---"},
       {{"-=x"}, "bad flag syntax: -=x"},

@@ -63,8 +63,8 @@ std::optional<ColumnMatch> matchColumn(std::string_view piece) {
 
 std::optional<ColumnMatch> matchColumnWithGroups(std::string_view piece) {
   re2::StringPiece groups[3];
-  if (!columnRegex().Match(re2::StringPiece(piece.data(), piece.size()), 0, piece.size(), RE2::UNANCHORED,
-                           groups, 3)) {
+  if (!columnRegex().Match(re2::StringPiece(piece.data(), piece.size()), 0, piece.size(), RE2::UNANCHORED, groups,
+                           3)) {
     return std::nullopt;
   }
   return ColumnMatch{view(groups[1]), view(groups[2])};

@@ -53,8 +53,8 @@ TEST(MatchColumn, FindsTheGroups) {
 
 TEST(MatchColumn, AgreesWithTheGroupsOfRe2) {
   const std::vector<std::string_view> fragments = {
-      "`", "id", "a_1", "9", " ", " ", "\t", "\n", "\r", "\f", "\v", "int", "\xC2\xA0", "\xE2\x84\xAA",
-      "\xC5\xBF", "\xC3\xA9", "(", ")", "'", "\"", ",", "-",
+      "`",   "id",       "a_1",          "9",        " ",        " ", "\t", "\n", "\r", "\f", "\v",
+      "int", "\xC2\xA0", "\xE2\x84\xAA", "\xC5\xBF", "\xC3\xA9", "(", ")",  "'",  "\"", ",",  "-",
   };
   std::mt19937 rng(7);
   size_t matched = 0;
@@ -74,8 +74,9 @@ TEST(MatchColumn, AgreesWithTheGroupsOfRe2) {
 
 TEST(TrimWhiteSpace, AgreesWithTrimSpace) {
   const std::vector<std::string_view> fragments = {
-      " ", "\t", "\v", "\f", "\r", "\n", "\xC2\x85", "\xC2\xA0", "\xE2\x80\x80", "\xE2\x80\x8B", "\xE3\x80\x80",
-      "a", "\xC3\xA9", "\xFF", "\xE2\x82", "\x1C",
+      " ",        "\t",       "\v",           "\f",           "\r",           "\n",
+      "\xC2\x85", "\xC2\xA0", "\xE2\x80\x80", "\xE2\x80\x8B", "\xE3\x80\x80", "a",
+      "\xC3\xA9", "\xFF",     "\xE2\x82",     "\x1C",
   };
   std::mt19937 rng(11);
   for (int i = 0; i < 100000; ++i) {

@@ -73,8 +73,9 @@ bool hasSkipPrefix(std::string_view piece) {
     utf8::append(upper, text::simpleUpper(d.rune));
     i += d.size;
   }
-  return std::ranges::any_of(kSkipPrefixes,
-                             [&upper](std::string_view prefix) { return std::string_view(upper).starts_with(prefix); });
+  return std::ranges::any_of(kSkipPrefixes, [&upper](std::string_view prefix) {
+    return std::string_view(upper).starts_with(prefix);
+  });
 }
 
 // The walk goes byte by byte: once invalid bytes are replaced by U+FFFD the
@@ -113,7 +114,8 @@ std::vector<Column> parseColumns(std::string_view columnList) {
 
   std::vector<Column> columns;
   columns.reserve(kept.size());
-  for (const ColumnMatch& m : kept) columns.push_back(Column{std::string(m.name), std::string(trimWhiteSpace(m.type))});
+  for (const ColumnMatch& m : kept)
+    columns.push_back(Column{std::string(m.name), std::string(trimWhiteSpace(m.type))});
   return columns;
 }
 

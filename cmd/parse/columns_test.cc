@@ -18,8 +18,7 @@ TEST(ParseColumns, TrimsUnicodeWhiteSpace) {
     std::string_view want;
   } cases[] = {
       {"ASCII blanks and vertical tab", "\v\t id int \f\r", "id:int"},
-      {"NEL, no-break space and ideographic space around the piece",
-       "\xC2\x85\xC2\xA0id int\xE3\x80\x80", "id:int"},
+      {"NEL, no-break space and ideographic space around the piece", "\xC2\x85\xC2\xA0id int\xE3\x80\x80", "id:int"},
       {"en quad after the separating blank", "id \xE2\x80\x80int", "id:int"},
       {"no-break space is not a separating blank", "id\xC2\xA0int", ""},
       {"vertical tab is not a separating blank", "id\vint", ""},
@@ -76,12 +75,14 @@ TEST(HasSkipPrefix, UpperCasesBySimpleMapping) {
       {"indexed_at date", true},
       {"constraints text", true},
       {"`key` int", false},
-      {"\xC4\xB1ndex i (a)", true},                        // U+0131 dotless i upper-cases to I
-      {"con\xC5\xBFtraint c", true},                       // U+017F long s upper-cases to S
-      {"\xC4\xB0ndex i (a)", false},                       // U+0130 is already upper case and not I
+      {"\xC4\xB1ndex i (a)", true},   // U+0131 dotless i upper-cases to I
+      {"con\xC5\xBFtraint c", true},  // U+017F long s upper-cases to S
+      {"\xC4\xB0ndex i (a)", false},  // U+0130 is already upper case and not I
       {"prımary key (id)", true},
       {"", false},
-      {"\xFF" "KEY", false},
+      {"\xFF"
+       "KEY",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.piece);

@@ -26,8 +26,7 @@ constexpr std::string_view kTailBody = R"re(\)(?:\s*ENGINE.*?)?;)re";
 constexpr bool partsMakeWholePattern() {
   return kTablePattern.size() == kHeadPattern.size() + kListPattern.size() + kTailBody.size() &&
          kTablePattern.starts_with(kHeadPattern) &&
-         kTablePattern.substr(kHeadPattern.size()).starts_with(kListPattern) &&
-         kTablePattern.ends_with(kTailBody);
+         kTablePattern.substr(kHeadPattern.size()).starts_with(kListPattern) && kTablePattern.ends_with(kTailBody);
 }
 static_assert(partsMakeWholePattern(), "the head, list and tail must spell the table pattern");
 
@@ -77,9 +76,7 @@ class MatchText {
   re2::StringPiece piece() const { return re2::StringPiece(text_.data(), text_.size()); }
   size_t size() const { return text_.size(); }
 
-  size_t offsetOf(const re2::StringPiece& group) const {
-    return static_cast<size_t>(group.data() - text_.data());
-  }
+  size_t offsetOf(const re2::StringPiece& group) const { return static_cast<size_t>(group.data() - text_.data()); }
 
   // The statement's bytes under a group; empty for a group that took no part.
   std::string_view cut(const re2::StringPiece& group) const {

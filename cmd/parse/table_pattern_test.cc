@@ -30,8 +30,8 @@ TEST(MatchTable, FindsTheGroups) {
   } cases[] = {
       {"plain", "CREATE TABLE t (id int);", "|t|id int"},
       {"search is not anchored", "-- x\tcreate table t(a);", "|t|a"},
-      {"earliest place where the whole pattern matches",
-       "CREATE TABLE a (x;CREATE TABLE b (y);", "|a|x;CREATE TABLE b (y"},
+      {"earliest place where the whole pattern matches", "CREATE TABLE a (x;CREATE TABLE b (y);",
+       "|a|x;CREATE TABLE b (y"},
       {"a head that fails is skipped", "CREATE TABLE a b (x); CREATE TABLE c (y);", "|c|y"},
       {"the earliest head wins even if its list runs on", "CREATE TABLE a (x) ; CREATE TABLE c (y);",
        "|a|x) ; CREATE TABLE c (y"},
@@ -73,23 +73,54 @@ TEST(ParseTableStmt, BuildsTheRecordOrFails) {
 std::string randomStatement(std::mt19937& rng) {
   using Choices = std::vector<std::string_view>;
   static const Choices kJunk = {
-      "CREATE TABLE", "TABLE ", "(", ")", ";", ");", ",", "'", "\"", " ", "\n", "x", "\xFF", "\xE2\x82", "#",
-      "ENGINE", "id int", ") ENGINE=x;", "CREATE TABLE t (a);",
+      "CREATE TABLE",
+      "TABLE ",
+      "(",
+      ")",
+      ";",
+      ");",
+      ",",
+      "'",
+      "\"",
+      " ",
+      "\n",
+      "x",
+      "\xFF",
+      "\xE2\x82",
+      "#",
+      "ENGINE",
+      "id int",
+      ") ENGINE=x;",
+      "CREATE TABLE t (a);",
   };
-  static const Choices kCreate = {"CREATE TABLE ", "create\ttable\r", "CREATE  TABLE\n", "CREATE TABLEX ",
-                                  "CREATE\vTABLE ", "CREATE TABLE"};
-  static const Choices kIfNotExists = {"", "", "IF NOT EXISTS ", "if not exi\xC5\xBFts ", "IF NOT EXISTS",
-                                       "IF NOT "};
-  static const Choices kName = {"a",     "`a`",   "`a",      "a`",    "s.t", "`s`.`t`", "\xE2\x84\xAA.\xC5\xBF",
-                                "a b",   "\"t\"", "a.b.c",   "\xFF",  "",    "IF",      "t\xC3\xA9",
+  static const Choices kCreate = {"CREATE TABLE ",  "create\ttable\r", "CREATE  TABLE\n",
+                                  "CREATE TABLEX ", "CREATE\vTABLE ",  "CREATE TABLE"};
+  static const Choices kIfNotExists = {"", "", "IF NOT EXISTS ", "if not exi\xC5\xBFts ", "IF NOT EXISTS", "IF NOT "};
+  static const Choices kName = {"a", "`a`", "`a", "a`", "s.t", "`s`.`t`", "\xE2\x84\xAA.\xC5\xBF", "a b", "\"t\"",
+                                "a.b.c", "\xFF", "", "IF", "t\xC3\xA9",
                                 // \u takes exactly four digits, where \x would swallow the b and the 9.
                                 "`\xC5\xBF`.`\xE2\x84\xAA`", "a\u017Fb", "\xC3\xA9t", "a.`b", "`a`.b`", "a .b",
                                 "\u212A9_"};
   static const Choices kOpen = {"(", " (", "\t(", "", "((", " \xFF("};
-  static const Choices kList = {"id int", ",", "(", ")", "'", "\"", ";", " ", "\n", "ENGINE", "\xFF",
-                                "\xED\xA0\x80", "numeric(10,2)", ") x", "CREATE TABLE b (", "#"};
-  static const Choices kTail = {")", ");", ") ENGINE=x;", ")ENGINE;", ") ;", ")\n;", ") engine\xFF;",
-                                ") ENGINE\n;", ") ENGINE=x", ")\xFF;", ");;"};
+  static const Choices kList = {"id int",
+                                ",",
+                                "(",
+                                ")",
+                                "'",
+                                "\"",
+                                ";",
+                                " ",
+                                "\n",
+                                "ENGINE",
+                                "\xFF",
+                                "\xED\xA0\x80",
+                                "numeric(10,2)",
+                                ") x",
+                                "CREATE TABLE b (",
+                                "#"};
+  static const Choices kTail = {
+      ")",           ");",         ") ENGINE=x;", ")ENGINE;", ") ;", ")\n;", ") engine\xFF;",
+      ") ENGINE\n;", ") ENGINE=x", ")\xFF;",      ");;"};
   const auto pick = [&rng](const Choices& c) { return c[rng() % c.size()]; };
   const auto repeat = [&](const Choices& c, size_t most, std::string& out) {
     for (size_t n = rng() % (most + 1); n > 0; --n) out += pick(c);

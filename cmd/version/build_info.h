@@ -15,7 +15,7 @@ struct BuildSetting {
 };
 
 struct BuildInfo {
-  std::string mainVersion;            // "(devel)" unless a packager set one
+  std::string mainVersion;             // "(devel)" unless a packager set one
   std::vector<BuildSetting> settings;  // in recording order; keys may repeat
 };
 

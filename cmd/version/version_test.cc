@@ -16,9 +16,7 @@ TEST(GetVersionString, PutsExactlyOneLowerCaseVInFront) {
     const char* raw;
     const char* want;
   } cases[] = {
-      {"1.2.0", "v1.2.0"},
-      {"v1.2.0", "v1.2.0"},
-      {"dev-1a2b3c4-dirty", "vdev-1a2b3c4-dirty"},
+      {"1.2.0", "v1.2.0"}, {"v1.2.0", "v1.2.0"}, {"dev-1a2b3c4-dirty", "vdev-1a2b3c4-dirty"},
       {"vv2", "vv2"},  // only one v is dropped
       {"V3", "vV3"},   // an upper-case V is not dropped
       {"v", "v"},
@@ -64,7 +62,10 @@ TEST(Version, FromBuildMetadata) {
       {"later modified wins",
        devel({{"vcs.modified", "true"}, {"vcs.revision", kRevision}, {"vcs.modified", "false"}}), "dev-0123456"},
       {"other keys ignored",
-       devel({{"vcs", "git"}, {"VCS.REVISION", "bad"}, {"vcs.revision ", "bad"}, {"vcs.revision", "1234567890"},
+       devel({{"vcs", "git"},
+              {"VCS.REVISION", "bad"},
+              {"vcs.revision ", "bad"},
+              {"vcs.revision", "1234567890"},
               {"vcs.time", "2024-01-01T00:00:00Z"}}),
        "dev-1234567"},
   };

@@ -40,7 +40,7 @@ TEST(GoMessage, RefusesWhatGoNeverWrites) {
       "1:0: expected 'package'",
       "01: expected 'package'",
       "a.go:3:07: expected 'package'",
-      ":3: expected 'package'",    // an empty file name is not written
+      ":3: expected 'package'",  // an empty file name is not written
       "3:1:",
       "3:1: ",
       "3:1:expected",

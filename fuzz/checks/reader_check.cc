@@ -25,8 +25,9 @@ bool isAsciiWord(char32_t c) {
 bool isName(std::string_view s, bool caseless) {
   std::vector<char32_t> chars;
   if (!decodeStrict(s, chars)) return false;
-  return std::ranges::all_of(
-      chars, [caseless](char32_t c) { return isAsciiWord(c) || (caseless && (c == 0x17F || c == 0x212A)); });
+  return std::ranges::all_of(chars, [caseless](char32_t c) {
+    return isAsciiWord(c) || (caseless && (c == 0x17F || c == 0x212A));
+  });
 }
 
 // A type text is valid UTF-8 (an invalid byte becomes U+FFFD), holds no line

@@ -66,13 +66,13 @@ TEST_F(ColumnFilesTest, UsersFileLineByLine) {
 }
 
 TEST_F(ColumnFilesTest, WholeTreeForSeveralTables) {
-  expectSuccess(run(
-      "CREATE TABLE `categories` (\n  `id` int NOT NULL,\n  `parent_id` int DEFAULT NULL,\n  PRIMARY KEY (`id`)\n"
-      ") ENGINE=InnoDB;\n"
-      "CREATE TABLE public.order_items (\n    order_id integer NOT NULL,\n    line_no smallint\n);\n"
-      "CREATE TABLE Users (\n  Email text\n);\n"
-      "CREATE TABLE empty_things (\n);\n"
-      "CREATE TABLE schema_migrations (\n  version bigint\n);\n"));
+  expectSuccess(
+      run("CREATE TABLE `categories` (\n  `id` int NOT NULL,\n  `parent_id` int DEFAULT NULL,\n  PRIMARY KEY (`id`)\n"
+          ") ENGINE=InnoDB;\n"
+          "CREATE TABLE public.order_items (\n    order_id integer NOT NULL,\n    line_no smallint\n);\n"
+          "CREATE TABLE Users (\n  Email text\n);\n"
+          "CREATE TABLE empty_things (\n);\n"
+          "CREATE TABLE schema_migrations (\n  version bigint\n);\n"));
   EXPECT_EQ(listTree(dir_.join("db")),
             "d 0755 category\n"
             "f 0644 category/categories.go\n"
@@ -83,71 +83,67 @@ TEST_F(ColumnFilesTest, WholeTreeForSeveralTables) {
             "f 0644 schema.go\n"
             "d 0755 user\n"
             "f 0644 user/Users.go\n");
-  EXPECT_EQ(file("db/category/categories.go"),
-            preamble("category") +
-                "const (\n"
-                "\t// All fields in table categories\n"
-                "\tAll vask.Field = \"categories.*\"\n"
-                "\t// ID field has db type \"int NOT NULL\"\n"
-                "\tID vask.Field = \"categories.id\"\n"
-                "\t// ParentID field has db type \"int DEFAULT NULL\"\n"
-                "\tParentID vask.Field = \"categories.parent_id\"\n"
-                ")\n");
+  EXPECT_EQ(file("db/category/categories.go"), preamble("category") +
+                                                   "const (\n"
+                                                   "\t// All fields in table categories\n"
+                                                   "\tAll vask.Field = \"categories.*\"\n"
+                                                   "\t// ID field has db type \"int NOT NULL\"\n"
+                                                   "\tID vask.Field = \"categories.id\"\n"
+                                                   "\t// ParentID field has db type \"int DEFAULT NULL\"\n"
+                                                   "\tParentID vask.Field = \"categories.parent_id\"\n"
+                                                   ")\n");
   // The qualifier is written nowhere; values use the names as written.
-  EXPECT_EQ(file("db/orderitem/order_items.go"),
-            preamble("orderitem") +
-                "const (\n"
-                "\t// All fields in table order_items\n"
-                "\tAll vask.Field = \"order_items.*\"\n"
-                "\t// OrderID field has db type \"integer NOT NULL\"\n"
-                "\tOrderID vask.Field = \"order_items.order_id\"\n"
-                "\t// LineNo field has db type \"smallint\"\n"
-                "\tLineNo vask.Field = \"order_items.line_no\"\n"
-                ")\n");
-  EXPECT_EQ(file("db/user/Users.go"),
-            preamble("user") +
-                "const (\n"
-                "\t// All fields in table Users\n"
-                "\tAll vask.Field = \"Users.*\"\n"
-                "\t// Email field has db type \"text\"\n"
-                "\tEmail vask.Field = \"Users.Email\"\n"
-                ")\n");
-  EXPECT_EQ(file("db/emptything/empty_things.go"),
-            preamble("emptything") +
-                "const (\n"
-                "\t// All fields in table empty_things\n"
-                "\tAll vask.Field = \"empty_things.*\"\n"
-                ")\n");
+  EXPECT_EQ(file("db/orderitem/order_items.go"), preamble("orderitem") +
+                                                     "const (\n"
+                                                     "\t// All fields in table order_items\n"
+                                                     "\tAll vask.Field = \"order_items.*\"\n"
+                                                     "\t// OrderID field has db type \"integer NOT NULL\"\n"
+                                                     "\tOrderID vask.Field = \"order_items.order_id\"\n"
+                                                     "\t// LineNo field has db type \"smallint\"\n"
+                                                     "\tLineNo vask.Field = \"order_items.line_no\"\n"
+                                                     ")\n");
+  EXPECT_EQ(file("db/user/Users.go"), preamble("user") +
+                                          "const (\n"
+                                          "\t// All fields in table Users\n"
+                                          "\tAll vask.Field = \"Users.*\"\n"
+                                          "\t// Email field has db type \"text\"\n"
+                                          "\tEmail vask.Field = \"Users.Email\"\n"
+                                          ")\n");
+  EXPECT_EQ(file("db/emptything/empty_things.go"), preamble("emptything") +
+                                                       "const (\n"
+                                                       "\t// All fields in table empty_things\n"
+                                                       "\tAll vask.Field = \"empty_things.*\"\n"
+                                                       ")\n");
 }
 
 TEST_F(ColumnFilesTest, ClashingIdentifiersAreAllWritten) {
   expectSuccess(run("CREATE TABLE users (\n  id int,\n  all text,\n  ID int,\n  user_id int,\n  user__id int\n);\n"));
-  EXPECT_EQ(file("db/user/users.go"),
-            preamble("user") +
-                "const (\n"
-                "\t// All fields in table users\n"
-                "\tAll vask.Field = \"users.*\"\n"
-                "\t// ID field has db type \"int\"\n"
-                "\tID vask.Field = \"users.id\"\n"
-                "\t// All field has db type \"text\"\n"
-                "\tAll vask.Field = \"users.all\"\n"
-                "\t// ID field has db type \"int\"\n"
-                "\tID vask.Field = \"users.ID\"\n"
-                "\t// UserID field has db type \"int\"\n"
-                "\tUserID vask.Field = \"users.user_id\"\n"
-                "\t// UserID field has db type \"int\"\n"
-                "\tUserID vask.Field = \"users.user__id\"\n"
-                ")\n");
+  EXPECT_EQ(file("db/user/users.go"), preamble("user") +
+                                          "const (\n"
+                                          "\t// All fields in table users\n"
+                                          "\tAll vask.Field = \"users.*\"\n"
+                                          "\t// ID field has db type \"int\"\n"
+                                          "\tID vask.Field = \"users.id\"\n"
+                                          "\t// All field has db type \"text\"\n"
+                                          "\tAll vask.Field = \"users.all\"\n"
+                                          "\t// ID field has db type \"int\"\n"
+                                          "\tID vask.Field = \"users.ID\"\n"
+                                          "\t// UserID field has db type \"int\"\n"
+                                          "\tUserID vask.Field = \"users.user_id\"\n"
+                                          "\t// UserID field has db type \"int\"\n"
+                                          "\tUserID vask.Field = \"users.user__id\"\n"
+                                          ")\n");
 }
 
 TEST_F(ColumnFilesTest, TypeTextsNeedingEscapes) {
-  expectSuccess(run("CREATE TABLE notes (\n"
-                    "  a text DEFAULT 'say \"hi\"' COMMENT 'C:\\\\dir',\n"
-                    "  b varchar(9) DEFAULT '\ttab',\n"
-                    "  c text DEFAULT 'caf\xC3\xA9\xC2\xA0\xE2\x80\xA8\xF0\x9F\x98\x80\xF3\xB0\x80\x80',\n"
-                    "  d blob DEFAULT '\xFF\x01',\n"
-                    "  e text `x` /* y */\r\n"
-                    ");\n"));
+  expectSuccess(
+      run("CREATE TABLE notes (\n"
+          "  a text DEFAULT 'say \"hi\"' COMMENT 'C:\\\\dir',\n"
+          "  b varchar(9) DEFAULT '\ttab',\n"
+          "  c text DEFAULT 'caf\xC3\xA9\xC2\xA0\xE2\x80\xA8\xF0\x9F\x98\x80\xF3\xB0\x80\x80',\n"
+          "  d blob DEFAULT '\xFF\x01',\n"
+          "  e text `x` /* y */\r\n"
+          ");\n"));
   EXPECT_EQ(file("db/note/notes.go"),
             preamble("note") +
                 "const (\n"
@@ -168,9 +164,10 @@ TEST_F(ColumnFilesTest, TypeTextsNeedingEscapes) {
 }
 
 TEST_F(ColumnFilesTest, TablesSharingADirectoryShareThePackage) {
-  expectSuccess(run("CREATE TABLE users (\n  id int\n);\nCREATE TABLE Users (\n  name text\n);\n"
-                    "CREATE TABLE user_accounts (\n  id int\n);\nCREATE TABLE useraccounts (\n  id int\n);\n"
-                    "CREATE TABLE users (\n  email text\n);\n"));
+  expectSuccess(
+      run("CREATE TABLE users (\n  id int\n);\nCREATE TABLE Users (\n  name text\n);\n"
+          "CREATE TABLE user_accounts (\n  id int\n);\nCREATE TABLE useraccounts (\n  id int\n);\n"
+          "CREATE TABLE users (\n  email text\n);\n"));
   EXPECT_EQ(listTree(dir_.join("db")),
             "f 0644 schema.go\n"
             "d 0755 user\n"
@@ -188,7 +185,7 @@ TEST_F(ColumnFilesTest, InvalidTextStopsTheRunAtThatTable) {
   struct Case {
     const char* name;
     std::string badTable;  // the statement whose file cannot be formatted
-    std::string message;  // gofmt's, complete
+    std::string message;   // gofmt's, complete
   } cases[] = {
       {"column identifier starting with a digit", "CREATE TABLE flags (\n  id int,\n  2fa_enabled bool\n);\n",
        "Error: formatting code: 13:2: expected 'IDENT', found 2 (and 1 more errors)\n"},
@@ -204,8 +201,8 @@ TEST_F(ColumnFilesTest, InvalidTextStopsTheRunAtThatTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.writeFile("schema.sql", "CREATE TABLE users (\n  id int\n);\n" + c.badTable +
-                                    "CREATE TABLE orders (\n  id int\n);\n");
+    dir.writeFile("schema.sql",
+                  "CREATE TABLE users (\n  id int\n);\n" + c.badTable + "CREATE TABLE orders (\n  id int\n);\n");
     const RunResult r = runVask({"-o", "db", "schema.sql"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");

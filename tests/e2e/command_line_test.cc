@@ -26,7 +26,8 @@ std::string banner() {
   return "vask " + GetVersionString() + "\nVask - Schema code generator\n" + std::string(kHomePage) + "\n";
 }
 
-const std::string kUsageHint = "Please provide output directory and input schema.\nExample:\n  vask -o ./db ./schema.sql\n\n";
+const std::string kUsageHint =
+    "Please provide output directory and input schema.\nExample:\n  vask -o ./db ./schema.sql\n\n";
 const std::string kMissingOutDir = "Error: missing output directory path (-o flag required)\n";
 
 Invocation call(std::vector<std::string> args, std::string argv0 = "vask") {
@@ -113,12 +114,7 @@ TEST(CommandLine, FailedConsoleWritesAreIgnored) {
     std::vector<std::string> args;
     int status;
   } cases[] = {
-      {{"-version"}, 0},
-      {{}, 0},
-      {{"-h"}, 0},
-      {{"-x"}, 2},
-      {{"x", "-o", "db"}, 1},
-      {{"-o", "db", "missing.sql"}, 1},
+      {{"-version"}, 0}, {{}, 0}, {{"-h"}, 0}, {{"-x"}, 2}, {{"x", "-o", "db"}, 1}, {{"-o", "db", "missing.sql"}, 1},
   };
   for (Stream broken : {Stream::Closed, Stream::DevFull, Stream::BrokenPipe}) {
     for (const Case& c : cases) {

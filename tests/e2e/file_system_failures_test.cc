@@ -49,11 +49,11 @@ void unlock(const std::string& work) {
 
 struct Case {
   const char* name;
-  bool earlierRun;        // the tree holds the files of an earlier run first
-  const char* outDir;     // as given to -o
-  const char* readOnly;   // made read-only (0555 for a directory, 0444 for a file)
-  const char* error;      // the message after "Error: ", or "" for a run that succeeds
-  const char* listing;    // listTree of the work directory afterwards
+  bool earlierRun;       // the tree holds the files of an earlier run first
+  const char* outDir;    // as given to -o
+  const char* readOnly;  // made read-only (0555 for a directory, 0444 for a file)
+  const char* error;     // the message after "Error: ", or "" for a run that succeeds
+  const char* listing;   // listTree of the work directory afterwards
 };
 
 TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunOrAreWrittenInPlace) {

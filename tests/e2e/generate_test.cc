@@ -76,12 +76,11 @@ class GenerateTest : public ::testing::Test {
 TEST_F(GenerateTest, TwoTablesGiveTheRegistryFileAndTheirPackages) {
   expectSuccess(run("./db", kTwoTables.c_str()));
   const std::string schemaGo = file("db/schema.go");
-  EXPECT_EQ(withoutTimestamps(schemaGo),
-            registry("db",
-                     "var (\n"
-                     "\tUser      = vask.Table{Name: \"users\", FieldCount: 5}\n"
-                     "\tOrderItem = vask.Table{Name: \"order_items\", FieldCount: 3}\n"
-                     ")"));
+  EXPECT_EQ(withoutTimestamps(schemaGo), registry("db",
+                                                  "var (\n"
+                                                  "\tUser      = vask.Table{Name: \"users\", FieldCount: 5}\n"
+                                                  "\tOrderItem = vask.Table{Name: \"order_items\", FieldCount: 3}\n"
+                                                  ")"));
   EXPECT_EQ(listTree(dir_.join("db")),
             "d 0755 orderitem\n"
             "f 0644 orderitem/order_items.go\n"

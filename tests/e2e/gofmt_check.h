@@ -21,7 +21,7 @@ class GofmtCheck {
   void verify() const;
 
  private:
-  std::string outDir_;                        // absolute; empty: nothing to check
+  std::string outDir_;                         // absolute; empty: nothing to check
   std::map<std::string, std::string> before_;  // path -> content of the Go files already there
 };
 

@@ -35,7 +35,8 @@ constexpr int kTrialsPerKind = 10;
 std::string largeSchema() {
   std::string s;
   for (int i = 0; i < kTables; ++i) {
-    s += "CREATE TABLE table_" + std::to_string(i) + "s (\n  id bigint NOT NULL,\n  name varchar(64),\n"
+    s += "CREATE TABLE table_" + std::to_string(i) +
+         "s (\n  id bigint NOT NULL,\n  name varchar(64),\n"
          "  created_at timestamp\n);\n";
   }
   return s;
@@ -121,7 +122,8 @@ std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::
 
 TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   unsigned seed = std::random_device{}();
-  if (const char* replay = std::getenv("VASK_KILL_SEED")) seed = static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
+  if (const char* replay = std::getenv("VASK_KILL_SEED"))
+    seed = static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
   SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   const std::string schema = largeSchema();
@@ -163,8 +165,8 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
       SCOPED_TRACE(std::string(kind.name) + ", trial " + std::to_string(trial) + ", after " +
                    std::to_string(delay * 1e3) + " ms");
       const pid_t pid = start(dir, schemaPath);
-      const timespec pause{static_cast<time_t>(delay), static_cast<long>((delay - static_cast<double>(
-                                                                               static_cast<time_t>(delay))) * 1e9)};
+      const timespec pause{static_cast<time_t>(delay),
+                           static_cast<long>((delay - static_cast<double>(static_cast<time_t>(delay))) * 1e9)};
       ::nanosleep(&pause, nullptr);
       ::kill(pid, kind.signal);
       int status = 0;

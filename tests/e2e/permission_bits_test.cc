@@ -75,8 +75,7 @@ TEST(PermissionBits, CreatedEntriesGetTheRequestedBitsLessTheMask) {
     scratch.writeFile("work/out/db/user/users.go", "// earlier\n");
     expectSuccess(runUnder(m.second, "../two.sql", work));
     const mode_t newDirBits = 0755 & ~m.second, newFileBits = 0644 & ~m.second;
-    EXPECT_EQ(listTree(work), dir(dirBits, "out") + dir(dirBits, "out/db") +
-                                  dir(newDirBits, "out/db/orderitem") +
+    EXPECT_EQ(listTree(work), dir(dirBits, "out") + dir(dirBits, "out/db") + dir(newDirBits, "out/db/orderitem") +
                                   file(newFileBits, "out/db/orderitem/order_items.go") +
                                   file(fileBits, "out/db/schema.go") + dir(kOwnDirBits, "out/db/user") +
                                   file(kOwnFileBits, "out/db/user/users.go"));

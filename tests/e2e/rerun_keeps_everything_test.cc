@@ -77,8 +77,8 @@ Facts factsOf(const std::string& path) {
 std::set<std::string> entriesBelow(const std::string& root) {
   std::set<std::string> paths;
   std::error_code error;
-  for (auto it = fsys::recursive_directory_iterator(root, error); !error && it != fsys::recursive_directory_iterator();
-       it.increment(error)) {
+  for (auto it = fsys::recursive_directory_iterator(root, error);
+       !error && it != fsys::recursive_directory_iterator(); it.increment(error)) {
     paths.insert(it->path().lexically_relative(root).string());
   }
   return paths;
@@ -98,12 +98,12 @@ std::string aclValue() {
     v += static_cast<char>(perm >> 8);
     u32(id);
   };
-  u32(2);                        // version
-  entry(0x01, 6, 0xffffffffu);   // owner rw
-  entry(0x02, 4, kNobody);       // uid 65534 r
-  entry(0x04, 4, 0xffffffffu);   // group r
-  entry(0x10, 4, 0xffffffffu);   // mask r
-  entry(0x20, 4, 0xffffffffu);   // others r
+  u32(2);                       // version
+  entry(0x01, 6, 0xffffffffu);  // owner rw
+  entry(0x02, 4, kNobody);      // uid 65534 r
+  entry(0x04, 4, 0xffffffffu);  // group r
+  entry(0x10, 4, 0xffffffffu);  // mask r
+  entry(0x20, 4, 0xffffffffu);  // others r
   return v;
 }
 
@@ -129,9 +129,9 @@ std::string setFlag(const std::string& path, int flag, bool on) {
 // directory keep/ beside it; set-up changes it and returns why the case
 // cannot run here, or "".
 struct Fixture {
-  std::string work;                    // holds s.sql, out/, keep/
-  std::vector<std::string> undo;       // paths whose chattr flags go at the end
-  std::vector<std::string> mounts;     // unmounted at the end
+  std::string work;                 // holds s.sql, out/, keep/
+  std::vector<std::string> undo;    // paths whose chattr flags go at the end
+  std::vector<std::string> mounts;  // unmounted at the end
   std::string out() const { return work + "/out"; }
   std::string users() const { return work + "/out/user/users.go"; }
   std::string registry() const { return work + "/out/schema.go"; }
@@ -144,8 +144,8 @@ struct Case {
   std::function<std::string(Fixture&)> setUp;
   bool unprivileged;  // run as uid 65534 (root drops to it)
   int status;
-  const char* err;          // standard error, exactly
-  const char* outHolds;     // standard output holds this ("" : is empty)
+  const char* err;       // standard error, exactly
+  const char* outHolds;  // standard output holds this ("" : is empty)
   // The two files afterwards: rewritten (new content), unchanged, or not
   // looked at (a path that leads to no regular file).
   enum Fate { New, Unchanged, Skip } usersFate, registryFate;
@@ -250,9 +250,8 @@ TEST(RerunKeepsEverything, CasesAsOpeningWithTruncationWouldEndThem) {
       {"unprivileged, 0777 directories holding root's 0666 files",
        [](Fixture& f) { return chmodIn(f.out(), 0777, 0666); }, true, 0, "", "", F::New, F::New, Inode::Kept,
        Inode::Kept},
-      {"chattr +i on the table directory",
-       [](Fixture& f) { return flagCase(f, f.out() + "/user", FS_IMMUTABLE_FL); }, false, 0, "", "", F::New, F::New,
-       Inode::Kept, Inode::Replaced},
+      {"chattr +i on the table directory", [](Fixture& f) { return flagCase(f, f.out() + "/user", FS_IMMUTABLE_FL); },
+       false, 0, "", "", F::New, F::New, Inode::Kept, Inode::Replaced},
       {"chattr +a on the table directory", [](Fixture& f) { return flagCase(f, f.out() + "/user", FS_APPEND_FL); },
        false, 0, "", "", F::New, F::New, Inode::Kept, Inode::Replaced},
       {"chattr +i on the output directory", [](Fixture& f) { return flagCase(f, f.out(), FS_IMMUTABLE_FL); }, false,
@@ -271,20 +270,24 @@ TEST(RerunKeepsEverything, CasesAsOpeningWithTruncationWouldEndThem) {
        "package user\n", F::Skip, F::New, Inode::Kept, Inode::Replaced},
       {"users.go links to /proc/self/fd/1", [](Fixture& f) { return linkCase(f, "/proc/self/fd/1"); }, false, 0, "",
        "package user\n", F::Skip, F::New, Inode::Kept, Inode::Replaced},
-      {"a chain of 41 links", [](Fixture& f) {
-         for (int i = 1; i <= 40; ++i) fsys::create_symlink("l" + std::to_string(i + 1), f.out() + "/user/l" + std::to_string(i));
+      {"a chain of 41 links",
+       [](Fixture& f) {
+         for (int i = 1; i <= 40; ++i)
+           fsys::create_symlink("l" + std::to_string(i + 1), f.out() + "/user/l" + std::to_string(i));
          fsys::copy_file(f.users(), f.out() + "/user/l41");
          return linkCase(f, "l1");
        },
        false, 1, "Error: open out/user/users.go: too many levels of symbolic links\n", "", F::Skip, F::Unchanged,
        Inode::Kept, Inode::Kept},
-      {"users.go links to a directory, tgt/", [](Fixture& f) {
+      {"users.go links to a directory, tgt/",
+       [](Fixture& f) {
          fsys::create_directories(f.out() + "/user/tgt");
          return linkCase(f, "tgt/");
        },
        false, 1, "Error: open out/user/users.go: is a directory\n", "", F::Skip, F::Unchanged, Inode::Kept,
        Inode::Kept},
-      {"users.go links to a file as a directory, t.go/", [](Fixture& f) {
+      {"users.go links to a file as a directory, t.go/",
+       [](Fixture& f) {
          fsys::copy_file(f.users(), f.out() + "/user/t.go");
          return linkCase(f, "t.go/");
        },
@@ -373,9 +376,7 @@ TEST(RerunKeepsEverything, FullFileSystemWhereTheNewTextFits) {
   }
   const std::string work = mnt + "/work";
   fsys::create_directories(work);
-  {
-    std::ofstream(work + "/s.sql") << kSchema;
-  }
+  { std::ofstream(work + "/s.sql") << kSchema; }
   ASSERT_EQ(runVask({"-o", "out", "s.sql"}, work).status, 0);
   const Facts usersBefore = factsOf(work + "/out/user/users.go");
   const Facts registryBefore = factsOf(work + "/out/schema.go");
@@ -431,8 +432,8 @@ TEST(RerunKeepsEverything, MemoryThatRunsOutEndsTheRunWithOneLine) {
   EXPECT_EQ(r.err, "Error: out of memory\n");
   EXPECT_EQ(readFile(dir.join("out/user/users.go")), usersBefore);
   EXPECT_EQ(readFile(dir.join("out/schema.go")), registryBefore);
-  EXPECT_EQ(entriesBelow(dir.path()), (std::set<std::string>{"out", "out/schema.go", "out/user", "out/user/users.go",
-                                                             "s.sql"}));
+  EXPECT_EQ(entriesBelow(dir.path()),
+            (std::set<std::string>{"out", "out/schema.go", "out/user", "out/user/users.go", "s.sql"}));
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ const std::string kGrownUsers =
 
 // And tables after it: the registry grows too; their small files are new.
 const std::string kSecondSchema = kGrownUsers +
-    "CREATE TABLE orders (\n  id int\n);\n"
-    "CREATE TABLE order_items (\n  id int\n);\n"
-    "CREATE TABLE categories (\n  id int\n);\n"
-    "CREATE TABLE products (\n  id int\n);\n";
+                                  "CREATE TABLE orders (\n  id int\n);\n"
+                                  "CREATE TABLE order_items (\n  id int\n);\n"
+                                  "CREATE TABLE categories (\n  id int\n);\n"
+                                  "CREATE TABLE products (\n  id int\n);\n";
 
 mode_t currentUmask() {
   const mode_t mask = ::umask(0);
@@ -172,7 +172,8 @@ TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
     const int out = openBelow(work, names);
     ASSERT_GE(out, 0);
     std::set<std::string> expected;
-    for (const auto& e : fsys::directory_iterator(reference + "/" + names.back())) expected.insert(e.path().filename());
+    for (const auto& e : fsys::directory_iterator(reference + "/" + names.back()))
+      expected.insert(e.path().filename());
     EXPECT_EQ(entriesAt(out), expected);
     const int userDir = ::openat(out, "user", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(userDir, 0);
@@ -224,8 +225,8 @@ TEST(RerunOverExistingFiles, HardLinkedFilesAreRewrittenThroughEveryLink) {
   ASSERT_EQ(runVask({"-o", "db", "schema.sql"}, refScratch.path()).status, 0);
   const std::string ref = refScratch.join("db");
   size_t largestNewTableFile = 0;
-  for (const char* file : {"order/orders.go", "orderitem/order_items.go", "category/categories.go",
-                           "product/products.go"}) {
+  for (const char* file :
+       {"order/orders.go", "orderitem/order_items.go", "category/categories.go", "product/products.go"}) {
     largestNewTableFile = std::max(largestNewTableFile, sizeOf(ref + "/" + file));
   }
 
@@ -263,8 +264,8 @@ TEST(RerunOverExistingFiles, HardLinkedFilesAreRewrittenThroughEveryLink) {
       inv.fileSizeLimit = static_cast<long>(usersBefore.size());
       ASSERT_LT(usersBefore.size(), sizeOf(ref + "/user/users.go"));
     } else if (!c.registryWritten) {
-      inv.fileSizeLimit = static_cast<long>(
-          std::max({sizeOf(ref + "/user/users.go"), largestNewTableFile, registryBefore.size()}));
+      inv.fileSizeLimit =
+          static_cast<long>(std::max({sizeOf(ref + "/user/users.go"), largestNewTableFile, registryBefore.size()}));
       ASSERT_LT(static_cast<size_t>(inv.fileSizeLimit), sizeOf(ref + "/schema.go"));
     }
     scratch.writeFile("schema.sql", kSecondSchema);

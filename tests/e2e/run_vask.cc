@@ -66,8 +66,8 @@ StreamEnd prepare(Stream mode) {
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void execChild(const Invocation& inv, const StreamEnd& out, const StreamEnd& err,
-                            char* const* argv, char* const* envp) {
+[[noreturn]] void execChild(const Invocation& inv, const StreamEnd& out, const StreamEnd& err, char* const* argv,
+                            char* const* envp) {
   const int devNull = ::open("/dev/null", O_RDONLY);
   if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0) ::_exit(126);
   const StreamEnd* ends[] = {nullptr, &out, &err};
@@ -80,11 +80,11 @@ StreamEnd prepare(Stream mode) {
   }
   if (!inv.workDir.empty() && ::chdir(inv.workDir.c_str()) != 0) ::_exit(126);
   if (inv.fileSizeLimit > 0) {
-    const struct rlimit lim {static_cast<rlim_t>(inv.fileSizeLimit), static_cast<rlim_t>(inv.fileSizeLimit)};
+    const struct rlimit lim { static_cast<rlim_t>(inv.fileSizeLimit), static_cast<rlim_t>(inv.fileSizeLimit) };
     if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
   }
   if (inv.dataLimit > 0) {
-    const struct rlimit lim {static_cast<rlim_t>(inv.dataLimit), static_cast<rlim_t>(inv.dataLimit)};
+    const struct rlimit lim { static_cast<rlim_t>(inv.dataLimit), static_cast<rlim_t>(inv.dataLimit) };
     if (::setrlimit(RLIMIT_DATA, &lim) != 0) ::_exit(126);
   }
   if (inv.umask) ::umask(*inv.umask);
@@ -123,8 +123,8 @@ RunResult runVask(const Invocation& inv) {
     if (end->childFd >= 0) ::close(end->childFd);
   }
   RunResult result;
-  const bool finished =
-      gotools::drainOutput(out.readFd, err.readFd, result.out, result.err, std::chrono::steady_clock::now() + kKillAfter);
+  const bool finished = gotools::drainOutput(out.readFd, err.readFd, result.out, result.err,
+                                             std::chrono::steady_clock::now() + kKillAfter);
   if (!finished) ::kill(pid, SIGKILL);
 
   int status = 0;

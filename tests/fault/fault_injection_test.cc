@@ -51,7 +51,7 @@ struct Entry {
   mode_t mode = 0;
   uid_t uid = 0;
   gid_t gid = 0;
-  std::string content;  // of a file, read through a link
+  std::string content;            // of a file, read through a link
   std::pair<dev_t, ino_t> inode;  // of the entry itself, to tell hard links
 };
 using Tree = std::map<std::string, Entry>;  // by path below the root
@@ -185,10 +185,14 @@ std::vector<FaultPlan> plansFor(size_t n, const Event& event) {
 
 std::string describe(Mode mode, int errnum) {
   switch (mode) {
-    case Mode::Interrupted: return "EINTR";
-    case Mode::Terminated: return "SIGTERM";
-    case Mode::ShortWrite: return std::string("short, then ") + strerrorname_np(errnum);
-    case Mode::Fail: break;
+    case Mode::Interrupted:
+      return "EINTR";
+    case Mode::Terminated:
+      return "SIGTERM";
+    case Mode::ShortWrite:
+      return std::string("short, then ") + strerrorname_np(errnum);
+    case Mode::Fail:
+      break;
   }
   return strerrorname_np(errnum);
 }
@@ -311,13 +315,17 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
   const std::string original = originalOf(copy);
   if (!copy.empty()) {
     const auto kept = after.find(copy), earlier = before.find(original), fresh = clean.find(original);
-    const bool holdsEarlier = earlier != before.end() && kept != after.end() &&
-                              kept->second.content == earlier->second.content;
+    const bool holdsEarlier =
+        earlier != before.end() && kept != after.end() && kept->second.content == earlier->second.content;
     const bool holdsNew = fresh != clean.end() && kept != after.end() &&
                           timeless(kept->second.content) == timeless(fresh->second.content) && !restoreFailed;
     if (original.empty() || (!holdsEarlier && !holdsNew)) {
       problem("the error names " + copy + ", which holds neither the earlier nor the new content of " + original +
-              ": " + (kept == after.end() ? std::string("(missing)") : kept->second.content + "] vs [" + (earlier == before.end() ? std::string("none") : earlier->second.content) + "]"));
+              ": " +
+              (kept == after.end()
+                   ? std::string("(missing)")
+                   : kept->second.content + "] vs [" +
+                         (earlier == before.end() ? std::string("none") : earlier->second.content) + "]"));
     }
   } else if (run.err.find(".tmp") != std::string::npos) {
     problem("the error names a temporary file");
@@ -344,8 +352,9 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
   }
   // The registry file goes last, so a failed run never replaces it.
   const auto earlier = before.find(registryPath), now = after.find(registryPath);
-  const bool registryKept = earlier == before.end() ? now == after.end()
-                                                    : now != after.end() && now->second.content == earlier->second.content;
+  const bool registryKept = earlier == before.end()
+                                ? now == after.end()
+                                : now != after.end() && now->second.content == earlier->second.content;
   // Unless its earlier content is in the copy that the error names: the
   // registry was then written whole, last, and only the copy remained, or
   // neither its rewrite nor the putting back of its content succeeded. A
@@ -504,8 +513,8 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
   }
   EXPECT_FALSE(anyFaultFound) << matrix(rows);
   // Guards against a seam that injects nothing, where every run succeeds.
-  const size_t notTerminated = std::count_if(
-      rows.begin(), rows.end(), [](const Row& r) { return r.run.signal == 0 && r.plan.then == 0; });
+  const size_t notTerminated =
+      std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.run.signal == 0 && r.plan.then == 0; });
   EXPECT_GT(reportedWithInjectedReason, notTerminated / 4) << matrix(rows);
   std::cout << summary(rows) << matrix(rows);
 }

@@ -65,10 +65,10 @@ std::vector<fs::faults::Event> readEvents(const std::string& path) {
 
 }  // namespace
 
-ForkedRun runForked(const std::vector<std::string>& args, const std::string& workDir,
-                    const std::string& scratchDir, const FaultPlan& plan) {
+ForkedRun runForked(const std::vector<std::string>& args, const std::string& workDir, const std::string& scratchDir,
+                    const FaultPlan& plan) {
   std::remove((scratchDir + "/events").c_str());  // a child that dies must not leave an old log to read
-  std::fflush(nullptr);  // nothing buffered by the test may be written twice
+  std::fflush(nullptr);                           // nothing buffered by the test may be written twice
   const pid_t pid = ::fork();
   if (pid == 0) child(args, workDir, scratchDir, plan);
   ForkedRun run;

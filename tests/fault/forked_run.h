@@ -33,7 +33,7 @@ struct ForkedRun {
 
 // Runs "vask args..." with workDir as the working directory. scratchDir
 // receives the captured streams and must lie outside workDir.
-ForkedRun runForked(const std::vector<std::string>& args, const std::string& workDir,
-                    const std::string& scratchDir, const FaultPlan& plan);
+ForkedRun runForked(const std::vector<std::string>& args, const std::string& workDir, const std::string& scratchDir,
+                    const FaultPlan& plan);
 
 }  // namespace vask::fault

@@ -24,8 +24,15 @@ std::vector<std::string> environment() {
   // The same list as VASK_GO_ENV in cmake/go_toolchain.cmake.
   const std::string state = VASK_GO_STATE_DIR;
   std::vector<std::string> env = {
-      "GOCACHE=" + state + "/cache", "GOPATH=" + state + "/path", "HOME=" + state + "/home",
-      "GOPROXY=off",  "GOSUMDB=off", "GOFLAGS=-mod=mod", "GO111MODULE=on", "GOWORK=off", "CGO_ENABLED=0",
+      "GOCACHE=" + state + "/cache",
+      "GOPATH=" + state + "/path",
+      "HOME=" + state + "/home",
+      "GOPROXY=off",
+      "GOSUMDB=off",
+      "GOFLAGS=-mod=mod",
+      "GO111MODULE=on",
+      "GOWORK=off",
+      "CGO_ENABLED=0",
   };
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
   return env;

@@ -11,21 +11,23 @@ namespace {
 using namespace std::string_view_literals;
 
 const std::vector<std::string_view> kPlain = {
-    "db", "user", "users", "orderitem", "OrderItem", "ID", "x", "_", "_x", "a_b", "caf\u00e9", "\u65e5\u672c",
-    "\u212Aelvin", "S\u017F", "\u01C5a", "d\u0660", "main", "nil", "iota", "vask", "All", "DerivedTable",
+    "db",   "user", "users",     "orderitem",    "OrderItem",   "ID",           "x",       "_",
+    "_x",   "a_b",  "caf\u00e9", "\u65e5\u672c", "\u212Aelvin", "S\u017F",      "\u01C5a", "d\u0660",
+    "main", "nil",  "iota",      "vask",         "All",         "DerivedTable",
 };
 
 // Every Go keyword, and words that look like numbers of every kind.
 const std::vector<std::string_view> kKeywordsAndNumbers = {
-    "break", "case", "chan", "const", "continue", "default", "defer", "else", "fallthrough", "for", "func", "go",
-    "goto", "if", "import", "interface", "map", "package", "range", "return", "select", "struct", "switch", "type",
-    "var", "2faCode", "0x", "0b2", "0o8", "1e+", "1.5", "08", "3i", "1__2", "0x_1p-2", "0_", "1e", ".5", "0X1P",
-    "9", "0b", "1_000", "0x1.8p1", "07i", "1..2",
+    "break", "case",   "chan",   "const",  "continue", "default", "defer",     "else",    "fallthrough",
+    "for",   "func",   "go",     "goto",   "if",       "import",  "interface", "map",     "package",
+    "range", "return", "select", "struct", "switch",   "type",    "var",       "2faCode", "0x",
+    "0b2",   "0o8",    "1e+",    "1.5",    "08",       "3i",      "1__2",      "0x_1p-2", "0_",
+    "1e",    ".5",     "0X1P",   "9",      "0b",       "1_000",   "0x1.8p1",   "07i",     "1..2",
 };
 
 const std::vector<std::string_view> kPunctuation = {
-    "-", ".", "/", ";", ";;", "(", ")", "{", "}", "[", "]", "\"", "'", "`", "=", ":=", ",", "...", "*", "&", "<-",
-    "+", "!", "~", "^", "|", "%", "#", "$", "?", "@", "\\", ":", "==", "&^=", ">>", "->",
+    "-", ".",  "/", ";", ";;", "(", ")", "{", "}", "[", "]", "\"", "'",  "`", "=",  ":=",  ",",  "...", "*",
+    "&", "<-", "+", "!", "~",  "^", "|", "%", "#", "$", "?", "@",  "\\", ":", "==", "&^=", ">>", "->",
 };
 
 const std::vector<std::string_view> kSpace = {
@@ -33,20 +35,34 @@ const std::vector<std::string_view> kSpace = {
 };
 
 const std::vector<std::string_view> kComments = {
-    "/*x*/", "//x", "/*", "*/", "/*\n*/", "// a\n", "/**/", "//go:build x\n", "/* a */\n", "//",
+    "/*x*/",
+    "//x",
+    "/*",
+    "*/",
+    "/*\n*/",
+    "// a\n",
+    "/**/",
+    "//go:build x\n",
+    "/* a */\n",
+    "//",
     // Line directives, which move the positions of later messages.
-    "\n//line x.go:9\n", "\n//line :7:3\n", "\n//line x.go:0\n", "/*line y.go:3:4*/", "\n//line 1a\n",
+    "\n//line x.go:9\n",
+    "\n//line :7:3\n",
+    "\n//line x.go:0\n",
+    "/*line y.go:3:4*/",
+    "\n//line 1a\n",
 };
 
 const std::vector<std::string_view> kBytes = {
-    "\0"sv, "\x01", "\x7f", "\x1b", "\xff", "\xc3", "\xe2\x82", "\xed\xa0\x80", "\xc0\x80", "\xef\xbb\xbf",
-    "\ufeff", "\u0301", "\U0001F600", "\ufffd", "\u202e", "\x80",
+    "\0"sv,     "\x01",         "\x7f",   "\x1b",   "\xff",       "\xc3",   "\xe2\x82", "\xed\xa0\x80",
+    "\xc0\x80", "\xef\xbb\xbf", "\ufeff", "\u0301", "\U0001F600", "\ufffd", "\u202e",   "\x80",
 };
 
 // Whole pieces of Go that turn a name into more than a name.
 const std::vector<std::string_view> kGo = {
-    "\"a\"", "`a\nb`", "'x'", "'ab'", "''", "`", "\"a\\\"", "x\nimport \"fmt\"", "x; var y = 1", "x\nfunc f() {}",
-    "x\nconst c = 1", "x.y", "f()", "T{}", "x, y", "a = b", "x\n)\nvar (", "x // c", "x /* c */ y", "x\n\ny",
+    "\"a\"",          "`a\nb`",         "'x'", "'ab'", "''",  "`",    "\"a\\\"", "x\nimport \"fmt\"", "x; var y = 1",
+    "x\nfunc f() {}", "x\nconst c = 1", "x.y", "f()",  "T{}", "x, y", "a = b",   "x\n)\nvar (",       "x // c",
+    "x /* c */ y",    "x\n\ny",
 };
 
 const std::array<const std::vector<std::string_view>*, 7> kGroups = {

@@ -86,7 +86,8 @@ bool drainOutput(int outFd, int errFd, std::string& out, std::string& err,
   char buf[65536];
   bool finished = true;
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       finished = false;
       break;
