@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -406,12 +409,31 @@ TEST(RerunKeepsEverything, FullFileSystemWhereTheNewTextFits) {
   EXPECT_EQ(::umount2(mnt.c_str(), MNT_DETACH), 0);
 }
 
+// Whether a data limit of limit bytes makes a larger allocation fail here,
+// asked of a child process of this program, which runs as vask does. It
+// does not under QEMU's user-mode emulator, which ignores the guest's
+// RLIMIT_DATA, and a sanitizer's allocator ends the process instead.
+bool dataLimitMakesAllocationsFail(rlim_t limit) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_DATA, &rl) != 0) ::_exit(2);
+    void* p = std::malloc(2 * limit);
+    if (p != nullptr) std::memset(p, 1, 2 * limit);
+    ::_exit(p == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Memory that runs out ends the run with one line, and the earlier tree
 // stays whole.
 TEST(RerunKeepsEverything, MemoryThatRunsOutEndsTheRunWithOneLine) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more memory than the limit allows";
-#endif
+  constexpr rlim_t kLimit = 32u << 20;
+  if (!dataLimitMakesAllocationsFail(kLimit)) {
+    GTEST_SKIP() << "a data limit (RLIMIT_DATA) does not make allocations fail here: an emulator ignores it, "
+                    "or a sanitizer's allocator reserves more and ends the process";
+  }
   TempDir dir;
   dir.writeFile("s.sql", kSchema);
   ASSERT_EQ(runVask({"-o", "out", "s.sql"}, dir.path()).status, 0);
@@ -424,7 +446,7 @@ TEST(RerunKeepsEverything, MemoryThatRunsOutEndsTheRunWithOneLine) {
   Invocation inv;
   inv.args = {"-o", "out", "s.sql"};
   inv.workDir = dir.path();
-  inv.dataLimit = 32l << 20;
+  inv.dataLimit = static_cast<long>(kLimit);
   const RunResult r = runVask(inv);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1);
