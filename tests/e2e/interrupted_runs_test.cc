@@ -3,7 +3,8 @@
 // is whole (as a complete run writes it) and nothing else is there, but for
 // the one thing no program can rule out (see isReplacementInFlight). The
 // moments come from a seeded generator; the seed is printed with every
-// failure, and VASK_KILL_SEED=N replays it.
+// failure, and VASK_KILL_SEED=N replays it. VASK_KILL_TRIALS=N runs N trials
+// of each kind instead of 10.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +32,7 @@ namespace {
 namespace fsys = std::filesystem;
 
 constexpr int kTables = 1000;
-constexpr int kTrialsPerKind = 10;
+constexpr int kDefaultTrialsPerKind = 10;
 
 std::string largeSchema() {
   std::string s;
@@ -125,6 +127,8 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   if (const char* replay = std::getenv("VASK_KILL_SEED"))
     seed = static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
   SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(seed));
+  int trialsPerKind = kDefaultTrialsPerKind;
+  if (const char* trials = std::getenv("VASK_KILL_TRIALS")) trialsPerKind = std::max(1, std::atoi(trials));
   std::mt19937 random(seed);
   const std::string schema = largeSchema();
 
@@ -156,7 +160,7 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   int firstRuns = 0;
   for (const Kind kind : {Kind{"first run, SIGKILL", false, SIGKILL}, Kind{"first run, SIGTERM", false, SIGTERM},
                           Kind{"rerun, SIGKILL", true, SIGKILL}, Kind{"rerun, SIGTERM", true, SIGTERM}}) {
-    for (int trial = 0; trial < kTrialsPerKind; ++trial) {
+    for (int trial = 0; trial < trialsPerKind; ++trial) {
       const std::string dir = kind.rerun ? ref : scratch.join("first" + std::to_string(firstRuns++));
       fsys::create_directories(dir);
       // Anywhere in the run, its start and its end included.
@@ -183,11 +187,12 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
     }
   }
   // That moment is a few system calls of each file's write: a kill lands
-  // in it rarely, never in most trials.
-  EXPECT_LE(inFlightLeft, kTrialsPerKind / 5) << "hidden whole files left by SIGKILL in reruns";
+  // in it in a few trials of a hundred here (2 and 3 of 40 on 15 cores), so
+  // the bound only catches a name that outlives its moment.
+  EXPECT_LE(inFlightLeft, trialsPerKind / 2) << "hidden whole files left by SIGKILL in reruns";
   if (inFlightLeft > 0) std::cout << inFlightLeft << " hidden whole file(s) left by SIGKILL in reruns\n";
   // The moments must fall inside runs, not only after them.
-  EXPECT_GT(killedMidway, 4 * kTrialsPerKind / 2);
+  EXPECT_GT(killedMidway, 4 * trialsPerKind / 2);
 }
 
 }  // namespace
