@@ -492,19 +492,112 @@ Status writeExisting(const TargetDir& dir, const struct stat& lst, const std::st
   return rewriteInPlace(dir, path, data, !pathDir.refusesChanges);
 }
 
+// Whether the last file of the run was there already: a rerun writes over
+// a whole tree, a first run writes none of it, so the next file is likely
+// the same, and the short way for new files is tried only after a new one.
+bool gLastExisted = false;
+
+// What the short way for a new file did: Written also when it failed with
+// an error that the general way would give as well.
+enum class ShortWay { Written, Exists, NotTaken };
+
+// Whether an unnamed file refused for err leaves the general way something
+// to do: a file that is there may still be rewritten in place, the
+// directory may take a named file, or the path may lead elsewhere.
+[[maybe_unused]] bool mayTakeTheGeneralWay(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case EOPNOTSUPP:
+    case EISDIR:
+    case EINVAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A new file, the common case of a first run, in as few calls as the system
+// allows: an unnamed file in the path's directory, filled, then linked to
+// the path. No path longer than the caller's reaches the system. Anything
+// out of the ordinary (a refusal, no unnamed files, a failed write, a link
+// that AT_EMPTY_PATH may not make) leaves nothing and takes the general
+// way, which meets it again and answers it in the system's words.
+ShortWay writeNewShort(const std::string& path, std::string_view data, Status& status) {
+#if VASK_HAVE_TMPFILE && VASK_HAVE_EMPTY_PATH
+  static bool refused = false;
+  if (refused || gUnnamedUnusable) return ShortWay::NotTaken;
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ops::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (mayTakeTheGeneralWay(errno)) return ShortWay::NotTaken;
+    status = fail(pathError("open", path, errno));
+    return ShortWay::Written;
+  }
+  if (const int err = writeAllOrErrno(fd, data); err != 0) {
+    ops::close(fd);
+    // A full disk may still take the rewrite of a file that is there.
+    if (err == ENOSPC || err == EDQUOT) return ShortWay::NotTaken;
+    status = fail(pathError("write", path, err));
+    return ShortWay::Written;
+  }
+  if (ops::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0) {
+    const int err = errno;
+    ops::close(fd);
+    // ENOENT, EPERM, EINVAL: the descriptor may not be linked so here.
+    if (err == ENOENT || err == EPERM || err == EINVAL) refused = true;
+    return err == EEXIST ? ShortWay::Exists : ShortWay::NotTaken;
+  }
+  if (ops::close(fd) != 0) {
+    // A write may not have reached the file after all: the name goes.
+    const int err = errno;
+    ops::unlinkat(AT_FDCWD, path.c_str(), 0);
+    status = fail(pathError("write", path, err));
+  }
+  return ShortWay::Written;
+#else
+  (void)path;
+  (void)data;
+  (void)status;
+  return ShortWay::NotTaken;
+#endif
+}
+
 }  // namespace
 
-// Most files of a run are new, so the first look at the path asks only
-// whether anything is there, without following a link.
+// Most files of a first run are new, so they go the short way; the rest
+// first looks at the path, without following a link.
 Status writeFile(const std::string& path, std::string_view data) {
   cleanup::installOnce();
+  if (!gLastExisted) {
+    Status status;
+    switch (writeNewShort(path, data, status)) {
+      case ShortWay::Written:
+        return status;
+      case ShortWay::Exists:
+        gLastExisted = true;
+        break;
+      case ShortWay::NotTaken:
+        break;
+    }
+  }
   Result<TargetDir> dir = TargetDir::open(AT_FDCWD, path, "", path);
   if (!dir) return fail(dir.error());
   for (int attempt = 0;; ++attempt) {
     struct stat lst;
     if (ops::fstatat(dir->fd(), dir->name().c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0) {
+      gLastExisted = true;
       return writeExisting(*dir, lst, path, data);
     }
+    gLastExisted = false;
     // Not ENOENT: the directory may not be searched, for one; opening the
     // path says why, in the system's words.
     if (errno != ENOENT || attempt == 3) return writeThrough(*dir, path, data);
