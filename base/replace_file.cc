@@ -527,13 +527,12 @@ enum class ShortWay { Written, Exists, NotTaken };
 // A new file, the common case of a first run, in as few calls as the system
 // allows: an unnamed file in the path's directory, filled, then linked to
 // the path. No path longer than the caller's reaches the system. Anything
-// out of the ordinary (a refusal, no unnamed files, a failed write, a link
-// that AT_EMPTY_PATH may not make) leaves nothing and takes the general
-// way, which meets it again and answers it in the system's words.
+// out of the ordinary (a refusal, no unnamed files, a full disk, a link that
+// cannot be made) leaves nothing and takes the general way, which meets it
+// again and answers it in the system's words.
 ShortWay writeNewShort(const std::string& path, std::string_view data, Status& status) {
-#if VASK_HAVE_TMPFILE && VASK_HAVE_EMPTY_PATH
-  static bool refused = false;
-  if (refused || gUnnamedUnusable) return ShortWay::NotTaken;
+#if VASK_HAVE_TMPFILE
+  if (gUnnamedUnusable) return ShortWay::NotTaken;
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const int fd = ops::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
@@ -549,11 +548,8 @@ ShortWay writeNewShort(const std::string& path, std::string_view data, Status& s
     status = fail(pathError("write", path, err));
     return ShortWay::Written;
   }
-  if (ops::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0) {
-    const int err = errno;
+  if (const int err = linkUnnamed(fd, AT_FDCWD, path.c_str()); err != 0) {
     ops::close(fd);
-    // ENOENT, EPERM, EINVAL: the descriptor may not be linked so here.
-    if (err == ENOENT || err == EPERM || err == EINVAL) refused = true;
     return err == EEXIST ? ShortWay::Exists : ShortWay::NotTaken;
   }
   if (ops::close(fd) != 0) {
