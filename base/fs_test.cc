@@ -256,9 +256,7 @@ TEST_F(FsTest, WriteFileFailuresNameTheTargetAndLeaveNothing) {
 bool writeFailsMidway() {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    struct rlimit lim {
-      4, 4
-    };
+    struct rlimit lim = {4, 4};
     ::setrlimit(RLIMIT_FSIZE, &lim);
     Status s = writeFile("schema.go", "new content that is longer than the limit");
     ::_exit(!s && s.error().message() == "write schema.go: file too large" ? 0 : 1);

@@ -292,7 +292,7 @@ struct DirFacts {
 DirFacts dirFactsOf(int dirFd) {
   DirFacts facts;
 #if VASK_HAVE_STATX
-  struct ::statx stx {};
+  struct ::statx stx = {};
   if (ops::statx(dirFd, "", AT_EMPTY_PATH, STATX_MODE, &stx) == 0) {
     facts.refusesChanges = (stx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
     facts.setGroup = (stx.stx_mode & S_ISGID) != 0;

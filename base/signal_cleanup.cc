@@ -51,7 +51,7 @@ void installOnce() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
       struct sigaction old;
       if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-      struct sigaction sa {};
+      struct sigaction sa = {};
       sa.sa_handler = undoAndDie;
       sigemptyset(&sa.sa_mask);
       ::sigaction(sig, &sa, nullptr);

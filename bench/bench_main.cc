@@ -136,7 +136,7 @@ SchemaFile writeSchema(const std::string& dir, const std::string& label, const s
 
 // The whole runs are bound by the file system, so the summary names it.
 std::string fileSystemName(const std::string& dir) {
-  struct statfs fs {};
+  struct statfs fs = {};
   if (::statfs(dir.c_str(), &fs) != 0) return "unknown";
   switch (static_cast<unsigned long>(fs.f_type)) {
     case 0xEF53:

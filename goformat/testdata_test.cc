@@ -59,8 +59,8 @@ std::vector<std::string> caseNames(const std::string& extension) {
 
 std::string testName(const testing::TestParamInfo<std::string>& info) {
   std::string id = info.param;
-  std::replace_if(
-      id.begin(), id.end(), [](char c) { return c == '-' || c == '/'; }, '_');
+  const auto separator = [](char c) { return c == '-' || c == '/'; };
+  std::replace_if(id.begin(), id.end(), separator, '_');
   return id;
 }
 

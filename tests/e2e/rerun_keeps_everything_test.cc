@@ -58,7 +58,7 @@ struct Facts {
 
 Facts factsOf(const std::string& path) {
   Facts f;
-  struct stat st {};
+  struct stat st = {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   f.content = readFile(path);
   f.dev = st.st_dev;
@@ -379,7 +379,7 @@ TEST(RerunKeepsEverything, FullFileSystemWhereTheNewTextFits) {
   }
   const std::string work = mnt + "/work";
   fsys::create_directories(work);
-  { std::ofstream(work + "/s.sql") << kSchema; }
+  std::ofstream(work + "/s.sql") << kSchema;
   ASSERT_EQ(runVask({"-o", "out", "s.sql"}, work).status, 0);
   const Facts usersBefore = factsOf(work + "/out/user/users.go");
   const Facts registryBefore = factsOf(work + "/out/schema.go");

@@ -72,7 +72,7 @@ std::string readAt(int dirFd, const std::string& name) {
 }
 
 mode_t modeAt(int dirFd, const std::string& name) {
-  struct stat st {};
+  struct stat st = {};
   EXPECT_EQ(::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << name;
   return st.st_mode & 07777;
 }
@@ -180,7 +180,7 @@ TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
     EXPECT_EQ(entriesAt(userDir), std::set<std::string>{"users.go"});
     EXPECT_EQ(withoutTimestamps(readAt(userDir, "users.go")),
               withoutTimestamps(readFile(reference + "/" + names.back() + "/user/users.go")));
-    struct stat link {};
+    struct stat link = {};
     EXPECT_EQ(::fstatat(userDir, "users.go", &link, AT_SYMLINK_NOFOLLOW), 0);
     EXPECT_EQ(S_ISLNK(link.st_mode), c.linkedOut);
     std::set<std::string> workEntries{names.front()};
@@ -208,7 +208,7 @@ struct Inode {
 };
 
 Inode inodeOf(const std::string& path) {
-  struct stat st {};
+  struct stat st = {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return {st.st_dev, st.st_ino, st.st_nlink, st.st_mode & 07777};
 }

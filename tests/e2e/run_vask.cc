@@ -80,11 +80,11 @@ StreamEnd prepare(Stream mode) {
   }
   if (!inv.workDir.empty() && ::chdir(inv.workDir.c_str()) != 0) ::_exit(126);
   if (inv.fileSizeLimit > 0) {
-    const struct rlimit lim { static_cast<rlim_t>(inv.fileSizeLimit), static_cast<rlim_t>(inv.fileSizeLimit) };
+    const struct rlimit lim = {static_cast<rlim_t>(inv.fileSizeLimit), static_cast<rlim_t>(inv.fileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
   }
   if (inv.dataLimit > 0) {
-    const struct rlimit lim { static_cast<rlim_t>(inv.dataLimit), static_cast<rlim_t>(inv.dataLimit) };
+    const struct rlimit lim = {static_cast<rlim_t>(inv.dataLimit), static_cast<rlim_t>(inv.dataLimit)};
     if (::setrlimit(RLIMIT_DATA, &lim) != 0) ::_exit(126);
   }
   if (inv.umask) ::umask(*inv.umask);
