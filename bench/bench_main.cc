@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/fs.h"
@@ -79,6 +80,19 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return o;
 }
 
+// The message of a run that failed. Google Benchmark 1.8 replaced a run's
+// error_occurred and error_message with skipped and skip_message (Debian 12
+// has 1.7, Debian 13 1.9); the benchmarks skip only on an error.
+template <typename BenchmarkRun>
+std::optional<std::string> failureOf(const BenchmarkRun& r) {
+  if constexpr (requires { r.error_occurred; }) {
+    if (r.error_occurred) return r.error_message;
+  } else {
+    if (r.skipped) return r.skip_message;
+  }
+  return std::nullopt;
+}
+
 // Keeps every run's figures for the summary while printing as usual.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
@@ -88,8 +102,8 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       StageFigure& f = figures[r.run_name.function_name];
       f = StageFigure{};
-      if (r.error_occurred) {
-        f.error = r.error_message;
+      if (auto failure = failureOf(r)) {
+        f.error = std::move(*failure);
         continue;
       }
       f.ok = true;

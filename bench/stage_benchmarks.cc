@@ -72,11 +72,17 @@ int64_t totalSize(const std::vector<std::string>& texts) {
   return n;
 }
 
+// Google Benchmark 1.7 (Debian 12) takes the message as a C string, 1.9
+// (Debian 13) as a std::string, for which c_str() is redundant.
+void skipWithError(benchmark::State& state, const std::string& message) {
+  state.SkipWithError(message.c_str());  // NOLINT(readability-redundant-string-cstr)
+}
+
 void readerBenchmark(benchmark::State& state, const std::string* schema) {
   for (auto _ : state) {
     Result<std::vector<TableInfo>> tables = parse(*schema);
     if (!tables) {
-      state.SkipWithError(tables.error().message().c_str());
+      skipWithError(state, tables.error().message());
       break;
     }
     benchmark::DoNotOptimize(tables->data());
@@ -89,7 +95,7 @@ void formatterBenchmark(benchmark::State& state, const std::vector<std::string>*
     for (const std::string& t : *texts) {
       Result<std::string> out = goformat::format(t);
       if (!out) {
-        state.SkipWithError(out.error().message().c_str());
+        skipWithError(state, out.error().message());
         return;
       }
       benchmark::DoNotOptimize(out->data());
@@ -123,7 +129,7 @@ void generateBenchmark(benchmark::State& state, const Inputs* in) {
     state.PauseTiming();
     stdfs::remove_all(out, ec);
     if (!s) {
-      state.SkipWithError(s.error().message().c_str());
+      skipWithError(state, s.error().message());
       break;
     }
     state.ResumeTiming();

@@ -15,8 +15,10 @@ TEST(ParseCommandLine, ChoosesTheWay) {
   struct Case {
     std::vector<std::string_view> argv;
     Way way;
-    std::string schemaPath{};  // defaults, so that cases may leave them out
-    std::string outDir{};
+    // Defaults, so that cases may leave them out (without them, g++ warns of
+    // the missing initializers); clang-tidy 19 calls them redundant.
+    std::string schemaPath{};  // NOLINT(readability-redundant-member-init)
+    std::string outDir{};      // NOLINT(readability-redundant-member-init)
   } cases[] = {
       {{"vask", "-version"}, Way::ShowVersion},
       {{"vask", "-version", "-o", "./db", "./schema.sql"}, Way::ShowVersion},

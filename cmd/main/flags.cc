@@ -96,6 +96,7 @@ Outcome FlagSet::parse(std::span<const std::string_view> args) {
 
 std::string FlagSet::usage() const {
   std::vector<const Flag*> sorted;
+  sorted.reserve(flags_.size());
   for (const Flag& flag : flags_) sorted.push_back(&flag);
   std::sort(sorted.begin(), sorted.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
 
