@@ -72,10 +72,10 @@ int64_t totalSize(const std::vector<std::string>& texts) {
   return n;
 }
 
-// Google Benchmark 1.7 (Debian 12) takes the message as a C string, 1.9
-// (Debian 13) as a std::string, for which c_str() is redundant.
+// Fails the benchmark with the message.
 void skipWithError(benchmark::State& state, const std::string& message) {
-  state.SkipWithError(message.c_str());  // NOLINT(readability-redundant-string-cstr)
+  // NOLINTNEXTLINE(readability-redundant-string-cstr): Google Benchmark 1.7 takes a C string, 1.9 a string
+  state.SkipWithError(message.c_str());
 }
 
 void readerBenchmark(benchmark::State& state, const std::string* schema) {

@@ -15,10 +15,11 @@ TEST(ParseCommandLine, ChoosesTheWay) {
   struct Case {
     std::vector<std::string_view> argv;
     Way way;
-    // Defaults, so that cases may leave them out (without them, g++ warns of
-    // the missing initializers); clang-tidy 19 calls them redundant.
-    std::string schemaPath{};  // NOLINT(readability-redundant-member-init)
-    std::string outDir{};      // NOLINT(readability-redundant-member-init)
+    // Defaults, so that cases may leave them out (g++ warns of a missing initializer otherwise).
+    // NOLINTNEXTLINE(readability-redundant-member-init): the default is what lets a case leave it out
+    std::string schemaPath{};
+    // NOLINTNEXTLINE(readability-redundant-member-init): as above
+    std::string outDir{};
   } cases[] = {
       {{"vask", "-version"}, Way::ShowVersion},
       {{"vask", "-version", "-o", "./db", "./schema.sql"}, Way::ShowVersion},
