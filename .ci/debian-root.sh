@@ -52,11 +52,14 @@ root_prepared() {
   mkdir -p "$work/tmp/vask-deps"
   cp -a scripts debian "$work/tmp/vask-deps/"
   # The groups that scripts/test installs, then the source package's
-  # build dependencies.
-  if chroot "$work" /tmp/vask-deps/scripts/install-deps test bench release fuzz </dev/null &&
-    chroot "$work" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq /tmp/vask-deps </dev/null &&
-    chroot "$work" useradd -m -s /bin/bash "$ci_user"; then
-    chroot "$work" apt-get clean
+  # build dependencies; what they print goes to a log beside the roots.
+  local log="$roots/.$release-prepared.log"
+  if {
+    chroot "$work" /tmp/vask-deps/scripts/install-deps test bench release fuzz &&
+      chroot "$work" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq /tmp/vask-deps &&
+      chroot "$work" useradd -m -s /bin/bash "$ci_user" &&
+      chroot "$work" apt-get clean
+  } </dev/null >"$log" 2>&1; then
     rm -rf "$work/tmp/vask-deps"
     root_unmount "$work"
     touch "$work/.vask-root-complete"
@@ -65,9 +68,10 @@ root_prepared() {
     echo "$dir"
     return 0
   fi
+  tail -n 20 "$log" >&2
   root_unmount "$work"
   rm -rf "$work"
-  echo "ci: could not prepare the Debian $release root" >&2
+  echo "ci: could not prepare the Debian $release root (the log: $log)" >&2
   return 1
 }
 
