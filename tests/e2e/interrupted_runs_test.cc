@@ -74,8 +74,15 @@ class ChildSignalHeld {
 pid_t start(const std::string& dir, const std::string& schema) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const sigset_t set = childSignal();
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    // vask starts as from a shell, whatever this process inherited: a
+    // runner that ignores or blocks SIGTERM (trap '' TERM) would make
+    // every SIGTERM trial a complete run. Both survive an exec.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &byDefault, nullptr);
     const int null = ::open("/dev/null", O_RDWR);
     if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
