@@ -10,12 +10,17 @@ for arch in "${architectures[@]}"; do
   dpkg-deb -c "$(deb_of "$arch")" | grep -q 'lintian' && fail "the $arch package carries lintian overrides"
 done
 
+# lintian gets the .changes files by names relative to the work directory,
+# which hold only ASCII: it encodes the non-ASCII bytes of a path that it is
+# handed once more, so in a checkout whose path holds a letter such as é it
+# would find none of the files that the .changes files list.
 changes=()
 for arch in "${architectures[@]}"; do changes+=("$(changes_of "$arch")"); done
-grep -q '^ .*vask_'"$version"'\.dsc$' "${changes[0]}" || fail "the amd64 .changes does not list the source package"
+changes=("${changes[@]#"$work/"}")
+grep -q '^ .*vask_'"$version"'\.dsc$' "$work/${changes[0]}" || fail "the amd64 .changes does not list the source package"
 # --no-cfg: a user's lintian configuration must not change the verdict.
 # Standard error is kept apart: as root lintian warns about running as root.
-if ! report="$(lintian --no-cfg --fail-on error,warning --tag-display-limit 0 "${changes[@]}" 2>"$scratch/stderr")"; then
+if ! report="$(cd "$work" && lintian --no-cfg --fail-on error,warning --tag-display-limit 0 "${changes[@]}" 2>"$scratch/stderr")"; then
   fail "lintian reports:
 $report
 $(cat "$scratch/stderr")"
