@@ -227,7 +227,7 @@ constexpr const char* kNotice =
     "// writes it again. Do not edit.\n"
     "//\n"
     "// Data derived from the Unicode Character Database, Copyright (C) 1991-2022\n"
-    "// Unicode, Inc., under the Unicode licence for data files (see debian/copyright).\n";
+    "// Unicode, Inc., under the Unicode licence for data files (tools/unicode/UNICODE-LICENSE).\n";
 
 void writeBaseTables(const std::string& path, const std::vector<CodePoint>& table) {
   // Category and White_Space share one byte per code point.
