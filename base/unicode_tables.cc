@@ -1747,8 +1747,7 @@ Value lookUp(const Index* index, const Value* blocks, int shift, char32_t c) {
 }
 
 uint8_t property(char32_t c) {
-  return c < kCodePoints ? lookUp(kPropertyIndex, kProperty, kPropertyShift, c)
-                         : static_cast<uint8_t>(Category::Cn);
+  return c < kCodePoints ? lookUp(kPropertyIndex, kProperty, kPropertyShift, c) : static_cast<uint8_t>(Category::Cn);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ constexpr const char* kVersion = "15.0.0";
 constexpr int kGoUnicodeMajor = 13;
 
 // The order of vask::unicode::Category in base/unicode_tables.h.
-constexpr std::array<const char*, 30> kCategoryNames = {
-    "Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No", "Pc", "Pd", "Ps", "Pe",
-    "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So", "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn"};
+constexpr std::array<const char*, 30> kCategoryNames = {"Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl",
+                                                        "No", "Pc", "Pd", "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc",
+                                                        "Sk", "So", "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn"};
 constexpr uint8_t kUnassigned = 29;
 constexpr uint8_t kWhiteSpaceBit = 0x20;
 
@@ -253,7 +253,8 @@ void writeBaseTables(const std::string& path, const std::vector<CodePoint>& tabl
 
   std::ofstream out(path);
   if (!out) fail("cannot write " + path);
-  out << kNotice << "#include \"base/unicode_tables.h\"\n\n#include <cstdint>\n\nnamespace vask::unicode {\nnamespace {\n\n";
+  out << kNotice
+      << "#include \"base/unicode_tables.h\"\n\n#include <cstdint>\n\nnamespace vask::unicode {\nnamespace {\n\n";
   out << "// clang-format off\n\n";
   out << "// Two-stage tables: the value of code point c is\n"
          "// kX[(kXIndex[c >> kXShift] << kXShift) | (c & ((1 << kXShift) - 1))].\n\n";
@@ -287,8 +288,8 @@ void writeBaseTables(const std::string& path, const std::vector<CodePoint>& tabl
          "  return blocks[(static_cast<uint32_t>(index[c >> shift]) << shift) | (c & ((1U << shift) - 1))];\n"
          "}\n\n";
   out << "uint8_t property(char32_t c) {\n"
-         "  return c < kCodePoints ? lookUp(kPropertyIndex, kProperty, kPropertyShift, c)\n"
-         "                         : static_cast<uint8_t>(Category::Cn);\n"
+         "  return c < kCodePoints ? lookUp(kPropertyIndex, kProperty, kPropertyShift, c) : "
+         "static_cast<uint8_t>(Category::Cn);\n"
          "}\n\n"
          "}  // namespace\n\n";
   out << "Category category(char32_t c) { return static_cast<Category>(property(c) & 0x1F); }\n\n"
@@ -298,8 +299,8 @@ void writeBaseTables(const std::string& path, const std::vector<CodePoint>& tabl
          "}\n\n"
          "}  // namespace vask::unicode\n";
   std::cerr << "generate_tables: " << path << ": properties " << props.bytes(1) << " bytes (shift " << props.shift
-            << "), case mappings " << cases.bytes(deltas.size() <= 256 ? 1 : 2) + deltas.size() * 12 << " bytes (shift "
-            << cases.shift << ", " << deltas.size() << " distinct)\n";
+            << "), case mappings " << cases.bytes(deltas.size() <= 256 ? 1 : 2) + deltas.size() * 12
+            << " bytes (shift " << cases.shift << ", " << deltas.size() << " distinct)\n";
 }
 
 // DerivedAge.txt: "0870..0887    ; 14.0 #". The ranges of characters of
@@ -325,7 +326,8 @@ void writeAgeTable(const std::string& dir, const std::string& path) {
   std::vector<std::string> items;
   for (const auto& [first, last] : merged) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "{0x%04X, 0x%04X}", static_cast<unsigned>(first), static_cast<unsigned>(last));
+    std::snprintf(buffer, sizeof buffer, "{0x%04X, 0x%04X}", static_cast<unsigned>(first),
+                  static_cast<unsigned>(last));
     items.emplace_back(buffer);
   }
   writeArray(out, "const CodePointRange kNewerThanGo[" + std::to_string(merged.size()) + "]", items);
