@@ -33,8 +33,10 @@ constexpr std::array<const char*, 30> kCategoryNames = {"Lu", "Ll", "Lt", "Lm", 
 constexpr uint8_t kUnassigned = 29;
 constexpr uint8_t kWhiteSpaceBit = 0x20;
 
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "generate_tables: " << message << "\n";
+template <typename... Parts>
+[[noreturn]] void fail(const Parts&... message) {
+  std::cerr << "generate_tables: ";
+  (std::cerr << ... << message) << "\n";
   std::exit(1);
 }
 
@@ -143,7 +145,7 @@ void forEachRange(const std::string& path, F&& f) {
     const std::string data = trim(line.substr(0, line.find('#')));
     if (data.empty()) continue;
     const std::vector<std::string> fields = split(data, ';');
-    if (fields.size() < 2) fail(path + ": line without a value: " + line);
+    if (fields.size() < 2) fail(path, ": line without a value: ", line);
     const std::string range = trim(fields[0]);
     const size_t dots = range.find("..");
     const char32_t first = hex(range.substr(0, dots));
@@ -278,6 +280,7 @@ void writeBaseTables(const std::string& path, const std::vector<CodePoint>& tabl
              numbers(cases.blocks));
   out << "\n// Simple uppercase, lowercase and titlecase mapping, less the code point.\n";
   std::vector<std::string> triples;
+  triples.reserve(deltas.size());
   for (const auto& d : deltas) {
     triples.push_back("{" + std::to_string(d[0]) + ", " + std::to_string(d[1]) + ", " + std::to_string(d[2]) + "}");
   }
