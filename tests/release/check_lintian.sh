@@ -25,11 +25,21 @@ for arch in "${architectures[@]}"; do changes+=("$(changes_of "$arch")"); done
 grep -q '^ .*vask_'"$version"'\.dsc$' "${changes[0]}" || fail "the amd64 .changes does not list the source package"
 # --no-cfg: a user's lintian configuration must not change the verdict.
 # Standard error is kept apart: as root lintian warns about running as root.
-if ! report="$(lintian --no-cfg --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "${changes[@]}" 2>"$scratch/stderr")"; then
-  fail "lintian reports:
-$report
+# lintian gets each .changes file by its name, from its directory: it
+# decodes a path that holds a non-ASCII letter twice, and then finds none
+# of the files that the .changes file lists.
+report=""
+for c in "${changes[@]}"; do
+  if ! one="$(cd "$(dirname "$c")" && lintian --no-cfg --pedantic --display-info --fail-on error,warning \
+    --tag-display-limit 0 "$(basename "$c")" 2>"$scratch/stderr")"; then
+    fail "lintian reports on $c:
+$one
 $(cat "$scratch/stderr")"
-fi
+  fi
+  ! grep -q '^Skipping' "$scratch/stderr" || fail "lintian skipped $c: $(cat "$scratch/stderr")"
+  report+="${one:+$one
+}"
+done
 grep -E '^[EW]: ' <<<"$report" && fail "lintian reports errors or warnings"
 echo "lintian: no errors, no warnings${report:+; other tags:
 $report}"
