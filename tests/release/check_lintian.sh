@@ -20,26 +20,23 @@ for arch in "${architectures[@]}"; do
     "$(dpkg-deb -c "$(deb_of "$arch")" | awk '{print $6}' | grep lintian/overrides/.)"
 done
 
+# lintian gets the .changes files by names relative to the work directory,
+# which hold only ASCII: it encodes the non-ASCII bytes of a path that it is
+# handed once more, so in a checkout whose path holds a letter such as é it
+# would find none of the files that the .changes files list.
 changes=()
 for arch in "${architectures[@]}"; do changes+=("$(changes_of "$arch")"); done
-grep -q '^ .*vask_'"$version"'\.dsc$' "${changes[0]}" || fail "the amd64 .changes does not list the source package"
+changes=("${changes[@]#"$work/"}")
+grep -q '^ .*vask_'"$version"'\.dsc$' "$work/${changes[0]}" || fail "the amd64 .changes does not list the source package"
 # --no-cfg: a user's lintian configuration must not change the verdict.
 # Standard error is kept apart: as root lintian warns about running as root.
-# lintian gets each .changes file by its name, from its directory: it
-# decodes a path that holds a non-ASCII letter twice, and then finds none
-# of the files that the .changes file lists.
-report=""
-for c in "${changes[@]}"; do
-  if ! one="$(cd "$(dirname "$c")" && lintian --no-cfg --pedantic --display-info --fail-on error,warning \
-    --tag-display-limit 0 "$(basename "$c")" 2>"$scratch/stderr")"; then
-    fail "lintian reports on $c:
-$one
+if ! report="$(cd "$work" && lintian --no-cfg --pedantic --display-info --fail-on error,warning \
+  --tag-display-limit 0 "${changes[@]}" 2>"$scratch/stderr")"; then
+  fail "lintian reports:
+$report
 $(cat "$scratch/stderr")"
-  fi
-  ! grep -q '^Skipping' "$scratch/stderr" || fail "lintian skipped $c: $(cat "$scratch/stderr")"
-  report+="${one:+$one
-}"
-done
+fi
+! grep -q '^Skipping' "$scratch/stderr" || fail "lintian skipped a .changes file: $(cat "$scratch/stderr")"
 grep -E '^[EW]: ' <<<"$report" && fail "lintian reports errors or warnings"
 echo "lintian: no errors, no warnings${report:+; other tags:
 $report}"
