@@ -80,7 +80,7 @@ pid_t start(const std::string& dir, const std::string& schema) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction byDefault {};
+    struct sigaction byDefault = {};
     byDefault.sa_handler = SIG_DFL;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &byDefault, nullptr);
     const int null = ::open("/dev/null", O_RDWR);
