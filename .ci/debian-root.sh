@@ -63,7 +63,12 @@ root_prepared() {
     rm -rf "$work/tmp/vask-deps"
     root_unmount "$work"
     touch "$work/.vask-root-complete"
-    rm -rf "$roots/$release"-prepared-*
+    # The older prepared roots of the release go, unless a run works over
+    # one at the moment.
+    local old
+    for old in "$roots/$release"-prepared-*; do
+      [ -d "$old" ] && ! grep -qF "lowerdir=$old," /proc/mounts && rm -rf "$old"
+    done
     mv "$work" "$dir"
     echo "$dir"
     return 0
