@@ -94,6 +94,14 @@ root_up() {
     rmdir "$ci_root" && cp -a "$prepared" "$ci_root" || return 1
   fi
   root_mount "$ci_root"
+  # The user's home and /tmp, where the builds and tests write, are plain
+  # directories rather than the overlay's: the suite writes files by the
+  # hundred thousand, which an overlay makes several times slower.
+  mkdir -p "$ci_scratch/home" "$ci_scratch/tmp"
+  chmod 1777 "$ci_scratch/tmp"
+  cp -a "$prepared/home/$ci_user/." "$ci_scratch/home/" &&
+    mount --bind "$ci_scratch/home" "$ci_root/home/$ci_user" &&
+    mount --bind "$ci_scratch/tmp" "$ci_root/tmp" || return 1
   git clone -q --no-hardlinks "$PWD" "$ci_root/home/$ci_user/vask" &&
     chroot "$ci_root" chown -R "$ci_user:$ci_user" "/home/$ci_user/vask"
 }
@@ -115,6 +123,10 @@ root_build_package() {
 
 root_down() {
   [ -n "${ci_root:-}" ] || return 0
+  local m
+  for m in "home/$ci_user" tmp; do
+    mountpoint -q "$ci_root/$m" && umount "$ci_root/$m"
+  done
   root_unmount "$ci_root"
   mountpoint -q "$ci_root" && umount "$ci_root"
   rm -rf "$ci_scratch"
