@@ -1,6 +1,9 @@
-// File-system operations whose errors read as Go programs print them:
-// "open db/schema.go: permission denied", the operation, the path as the
-// caller gave it, and the system's reason with a lower-case first letter.
+// File-system operations whose errors read as Go programs print them on the
+// system at hand: "open db/schema.go: permission denied" on Linux, "open
+// db\schema.go: Access denied." on Windows: the operation, the path as the
+// caller gave it, and the system's own reason. One interface; the
+// implementations are fs_posix.cc with write_file_posix.cc, and
+// fs_windows.cc with write_file_windows.cc, chosen by base/CMakeLists.txt.
 #pragma once
 
 #include <sys/types.h>
@@ -11,8 +14,6 @@
 #include "base/error.h"
 
 namespace vask::fs {
-
-Error pathError(std::string_view op, std::string_view path, int errnum);
 
 // The whole content of the file at path.
 Result<std::string> readFile(const std::string& path);

@@ -15,7 +15,7 @@
 #include <map>
 #include <sstream>
 
-#include "base/fs_faults.h"
+#include "base/fs_faults_posix.h"
 #include "tests/e2e/temp_dir.h"
 #include "tests/fault/forked_run.h"
 

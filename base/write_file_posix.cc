@@ -16,7 +16,7 @@
 // and so ACLs, a directory that takes new entries and lets the rename
 // happen); otherwise, or when making, filling or renaming the new file meets
 // an error that only a replacement meets, it is rewritten in place with its
-// earlier content kept for putting back (base/linked_rewrite.h).
+// earlier content kept for putting back (base/linked_rewrite_posix.h).
 
 #include <fcntl.h>
 #include <limits.h>
@@ -31,13 +31,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/fd_io.h"
+#include "base/fd_io_posix.h"
 #include "base/fs.h"
-#include "base/fs_ops.h"
-#include "base/fs_platform.h"
-#include "base/linked_rewrite.h"
-#include "base/signal_cleanup.h"
-#include "base/target_dir.h"
+#include "base/fs_ops_posix.h"
+#include "base/fs_platform_posix.h"
+#include "base/linked_rewrite_posix.h"
+#include "base/os_error_posix.h"
+#include "base/signal_cleanup_posix.h"
+#include "base/target_dir_posix.h"
 
 namespace vask::fs {
 namespace {
