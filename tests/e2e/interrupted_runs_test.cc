@@ -23,7 +23,7 @@
 #include <random>
 #include <string>
 
-#include "base/fs_platform.h"
+#include "base/fs_platform_posix.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"

@@ -29,7 +29,7 @@
 #include <map>
 #include <set>
 
-#include "base/fs_platform.h"
+#include "base/fs_platform_posix.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
