@@ -1,0 +1,3 @@
+module example.com/vask/tests/windows/probes
+
+go 1.19
