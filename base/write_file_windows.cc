@@ -269,14 +269,13 @@ bool noNamedStreams(HANDLE h) {
   return info->NextEntryOffset == 0 && only == L"::$DATA";
 }
 
-// Replaces the regular file open as old by a new file with data: false,
-// having changed nothing, when the new file cannot take everything the old
-// one has or the rename is refused.
-Result<bool> replace(const std::string& path, const std::wstring& wide, HANDLE old,
+// Replaces the regular file described by info and security (securityOf)
+// by a new file with data: false, having changed nothing, when the new file
+// cannot take everything the old one has or the rename is refused.
+Result<bool> replace(const std::string& path, const std::wstring& wide, const std::wstring& security,
                      const BY_HANDLE_FILE_INFORMATION& info, std::string_view data) {
   TempFile temp(path);
   if (temp.create(false) != 0) return false;
-  const std::wstring security = securityOf(old);
   if (security.empty() || securityOf(temp.handle()) != security) return false;
   if (const DWORD err = writeAll(temp.handle(), data); err != 0) {
     if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL) return false;  // the rewrite needs no room
@@ -334,24 +333,33 @@ Status rewriteInPlace(const std::string& path, HANDLE h, bool readable, std::str
   return fail(message + "; the earlier content is kept in " + copy.path());
 }
 
+// Opens the existing file at path for a rewrite in place, for reading too
+// where it may be read (readable); INVALID_HANDLE_VALUE with err set when it
+// cannot be opened for writing.
+HANDLE openForRewrite(const std::wstring& wide, bool& readable, DWORD& err) {
+  readable = true;
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) return h;
+  err = GetLastError();
+  if (err != ERROR_ACCESS_DENIED) return h;
+  // Write but not read: nothing of it can be kept.
+  readable = false;
+  h = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) err = ERROR_ACCESS_DENIED;
+  return h;
+}
+
 // Writes over the existing file at path, whose own entry has attrs.
 Status writeExisting(const std::string& path, const std::wstring& wide, DWORD attrs, std::string_view data) {
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) return fail(pathError("open", path, kGoEISDIR));
   bool readable = true;
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD err = 0;
+  HANDLE h = openForRewrite(wide, readable, err);
   if (h == INVALID_HANDLE_VALUE) {
-    DWORD err = GetLastError();
-    if (err == ERROR_ACCESS_DENIED) {
-      // Write but not read: nothing of it can be kept.
-      h = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (h == INVALID_HANDLE_VALUE) return fail(pathError("open", path, ERROR_ACCESS_DENIED));
-      readable = false;
-    } else if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) {
-      return writeThrough(path, wide, data);  // a link that leads nowhere, or gone meanwhile
-    } else {
-      return fail(pathError("open", path, err));
-    }
+    // A link that leads nowhere, or a file gone meanwhile, is created.
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return writeThrough(path, wide, data);
+    return fail(pathError("open", path, err));
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
@@ -364,12 +372,14 @@ Status writeExisting(const std::string& path, const std::wstring& wide, DWORD at
                            (info.dwFileAttributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL}) == 0 &&
                            name && storedNameIs(h, *name) && noNamedStreams(h);
   if (replaceable) {
-    Result<bool> replaced = replace(path, wide, h, info, data);
-    if (!replaced || *replaced) {
-      CloseHandle(h);
-      if (!replaced) return fail(replaced.error());
-      return {};
-    }
+    // No handle of ours may stay open on a file that a rename replaces.
+    const std::wstring security = securityOf(h);
+    CloseHandle(h);
+    Result<bool> replaced = replace(path, wide, security, info, data);
+    if (!replaced) return fail(replaced.error());
+    if (*replaced) return {};
+    h = openForRewrite(wide, readable, err);
+    if (h == INVALID_HANDLE_VALUE) return fail(pathError("open", path, err));
   }
   Status s = rewriteInPlace(path, h, readable, data);
   if (!CloseHandle(h) && s) s = fail(pathError("write", path, GetLastError()));
