@@ -1,9 +1,8 @@
 #include "base/text.h"
 
-#include <unicode/uchar.h>
-
 #include <array>
 
+#include "base/unicode_tables.h"
 #include "base/utf8.h"
 
 namespace vask::text {
@@ -27,8 +26,7 @@ constexpr std::array<bool, 256> kPlain = [] {
 
 bool isPrintable(char32_t r) {
   if (r < 0x80) return r >= 0x20 && r < 0x7F;
-  constexpr uint32_t kPrintable = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
-  return (U_GET_GC_MASK(static_cast<UChar32>(r)) & kPrintable) != 0;
+  return unicode::isGraphicClass(unicode::category(r));
 }
 
 // Type texts are mostly plain ASCII, so runs of such bytes are copied whole
@@ -101,7 +99,7 @@ std::string goQuote(std::string_view s) {
 
 bool isUnicodeSpace(char32_t r) {
   if (r < 0x80) return r == ' ' || (r >= '\t' && r <= '\r');
-  return u_isUWhiteSpace(static_cast<UChar32>(r));
+  return unicode::isWhiteSpace(r);
 }
 
 std::string_view trimSpace(std::string_view s) {
@@ -120,10 +118,10 @@ std::string_view trimSpace(std::string_view s) {
   return seen ? s.substr(begin, end - begin) : std::string_view();
 }
 
-char32_t simpleUpper(char32_t r) { return static_cast<char32_t>(u_toupper(static_cast<UChar32>(r))); }
-char32_t simpleLower(char32_t r) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(r))); }
-char32_t simpleTitle(char32_t r) { return static_cast<char32_t>(u_totitle(static_cast<UChar32>(r))); }
-bool isLetter(char32_t r) { return u_isalpha(static_cast<UChar32>(r)); }
+char32_t simpleUpper(char32_t r) { return unicode::simpleUpper(r); }
+char32_t simpleLower(char32_t r) { return unicode::simpleLower(r); }
+char32_t simpleTitle(char32_t r) { return unicode::simpleTitle(r); }
+bool isLetter(char32_t r) { return unicode::isLetter(unicode::category(r)); }
 
 std::string toLower(std::string_view s) {
   std::string out;

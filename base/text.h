@@ -1,6 +1,6 @@
 // Text helpers shared by the command line, the schema reader and the
 // generator. Unicode questions (categories, white space, case mappings) are
-// answered by ICU.
+// answered by vask's own Unicode 15.0 tables (base/unicode_tables.h).
 #pragma once
 
 #include <string>
@@ -31,6 +31,7 @@ std::string_view trimSpace(std::string_view s);
 char32_t simpleUpper(char32_t r);
 char32_t simpleLower(char32_t r);
 char32_t simpleTitle(char32_t r);
+// Letters: general category L.
 bool isLetter(char32_t r);
 
 // s with every character mapped to its simple lower case; bytes that are not

@@ -1,6 +1,6 @@
 #include "base/text.h"
 
-#include <unicode/uchar.h>
+#include "base/unicode_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +41,20 @@ TEST(GoQuote, EscapesWhatIsNotPrintable) {
   }
 }
 
-// The README and the man page name the Unicode version of the character
-// tables and what it decides; a build with an ICU of another version must
+// The README and the man page name the Unicode version of vask's character
+// tables and what it decides; tables generated from another version must
 // be noticed, and those texts brought up to date.
 TEST(UnicodeTables, AreUnicode15) {
-  UVersionInfo version;
-  u_getUnicodeVersion(version);
-  EXPECT_EQ(version[0], 15);
-  EXPECT_EQ(version[1], 0);
+  EXPECT_EQ(unicode::kVersionMajor, 15);
+  EXPECT_EQ(unicode::kVersionMinor, 0);
   // U+A7C1 LATIN SMALL LETTER OLD POLISH O, new in Unicode 14, the example
   // of those texts: written as itself, and a letter.
   EXPECT_EQ(goQuote("\uA7C1"), "\"\uA7C1\"");
   EXPECT_TRUE(isLetter(U'\uA7C1'));
+  // U+1C89 CYRILLIC CAPITAL LETTER TJE, new in Unicode 16.0: unassigned
+  // here, so escaped and no letter, whatever the system's ICU knows.
+  EXPECT_EQ(goQuote("\u1C89"), R"("\u1c89")");
+  EXPECT_FALSE(isLetter(U'\u1C89'));
 }
 
 TEST(TrimSpace, RemovesUnicodeWhiteSpaceOnly) {

@@ -1,28 +1,22 @@
 #include "goformat/char_class.h"
 
-#include <unicode/uchar.h>
-
 #include <array>
 #include <string_view>
 
 #include "base/text.h"
+#include "base/unicode_tables.h"
 #include "base/utf8.h"
 
 namespace vask::goformat {
-namespace {
-
-uint32_t categoryMask(int32_t ch) { return U_GET_GC_MASK(static_cast<UChar32>(ch)); }
-
-}  // namespace
 
 bool isLetter(int32_t ch) {
   if (ch < 0x80) return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_';
-  return (categoryMask(ch) & U_GC_L_MASK) != 0;
+  return unicode::isLetter(unicode::category(static_cast<char32_t>(ch)));
 }
 
 bool isDigit(int32_t ch) {
   if (ch < 0x80) return isDecimal(ch);
-  return (categoryMask(ch) & U_GC_ND_MASK) != 0;
+  return unicode::category(static_cast<char32_t>(ch)) == unicode::Category::Nd;
 }
 
 bool isImportPathChar(char32_t r) {

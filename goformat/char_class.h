@@ -1,8 +1,9 @@
 // Character classes of the Go lexical grammar. Go's white space is only the
 // four ASCII characters blank, tab, carriage return and line feed; letters
-// and digits go by Unicode general category, which ICU answers (ICU knows a
-// newer Unicode version than some Go releases, so a few recent letters count
-// as letters here where an old gofmt calls them illegal characters).
+// and digits go by Unicode general category, from vask's own Unicode 15.0
+// tables (a newer version than some Go releases know, so a few recent
+// letters count as letters here where an old gofmt calls them illegal
+// characters).
 #pragma once
 
 #include <cstdint>

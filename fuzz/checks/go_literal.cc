@@ -1,7 +1,5 @@
 #include "fuzz/checks/go_literal.h"
 
-#include <unicode/utf8.h>
-
 #include <vector>
 
 #include "fuzz/checks/code_points.h"
@@ -14,13 +12,6 @@ int hexValue(char32_t c) {
   if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
   if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
   return -1;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  uint8_t buffer[U8_MAX_LENGTH];
-  int32_t length = 0;
-  U8_APPEND_UNSAFE(buffer, length, static_cast<UChar32>(c));  // c is a valid code point
-  out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
 }
 
 // Reads `digits` digits of `base` from chars[at]; -1 when one is missing.

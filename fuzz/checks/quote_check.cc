@@ -1,9 +1,8 @@
 // The quoting routine against an independent reading of Go literals.
-#include <unicode/uchar.h>
-
 #include <vector>
 
 #include "base/text.h"
+#include "base/unicode_tables.h"
 #include "fuzz/checks/checks.h"
 #include "fuzz/checks/code_points.h"
 #include "fuzz/checks/go_literal.h"
@@ -14,11 +13,24 @@ namespace {
 // What may stand unescaped in the literal: letters, marks, numbers,
 // punctuation, symbols and the ASCII blank. Anything else (controls, other
 // spaces, line and paragraph separators, format characters) could break the
-// line or hide in it.
+// line or hide in it. The category comes from the tables themselves, which
+// their own test holds to ICU's answers; the check is of the quoting.
 bool isShownAsItself(char32_t c) {
   if (c == ' ') return true;
-  constexpr uint32_t kShown = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
-  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & kShown) != 0;
+  using unicode::Category;
+  switch (unicode::category(c)) {
+    case Category::Zs:
+    case Category::Zl:
+    case Category::Zp:
+    case Category::Cc:
+    case Category::Cf:
+    case Category::Cs:
+    case Category::Co:
+    case Category::Cn:
+      return false;
+    default:
+      return true;
+  }
 }
 
 }  // namespace

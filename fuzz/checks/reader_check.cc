@@ -1,10 +1,9 @@
 // The records of the schema reader, checked against what they promise.
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "base/unicode_tables.h"
 #include "cmd/parse/column_pattern.h"
 #include "cmd/parse/invalid_bytes.h"
 #include "cmd/parse/parse.h"
@@ -37,8 +36,8 @@ std::string typeFault(std::string_view type) {
   if (type.find('\n') != std::string_view::npos) return "holds a line feed";
   std::vector<char32_t> chars;
   if (!decodeStrict(type, chars)) return "is not valid UTF-8";
-  if (u_isUWhiteSpace(static_cast<UChar32>(chars.front()))) return "begins with white space";
-  if (u_isUWhiteSpace(static_cast<UChar32>(chars.back()))) return "ends with white space";
+  if (unicode::isWhiteSpace(chars.front())) return "begins with white space";
+  if (unicode::isWhiteSpace(chars.back())) return "ends with white space";
   return "";
 }
 

@@ -1,20 +1,28 @@
 #include "tests/go/unicode_age.h"
 
-#include <unicode/uchar.h>
+#include <algorithm>
 
 #include "base/utf8.h"
+#include "tests/go/unicode_age_table.h"
 
 namespace vask::gotools {
+namespace {
+
+bool isNewerThanGo(char32_t c) {
+  const CodePointRange* end = kNewerThanGo + kNewerThanGoCount;
+  // The first range that does not end before c.
+  const CodePointRange* r = std::lower_bound(
+      kNewerThanGo, end, c, [](const CodePointRange& range, char32_t v) { return range.last < v; });
+  return r != end && r->first <= c;
+}
+
+}  // namespace
 
 bool hasCharacterNewerThanGo(std::string_view text) {
-  constexpr uint8_t kGoUnicodeMajor = 13;  // unicode.Version of Go 1.19: "13.0.0"
   for (size_t i = 0; i < text.size();) {
     const utf8::Decoded d = utf8::decode(text, i);
     i += d.size;
-    if (!d.valid || d.rune < 0x80) continue;
-    UVersionInfo age;
-    u_charAge(static_cast<UChar32>(d.rune), age);
-    if (age[0] > kGoUnicodeMajor) return true;
+    if (d.valid && d.rune >= 0x80 && isNewerThanGo(d.rune)) return true;
   }
   return false;
 }

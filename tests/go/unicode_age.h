@@ -1,5 +1,5 @@
-// Go 1.19 knows Unicode 13.0; vask's formatter asks ICU, which knows a newer
-// version, so for a character assigned since then the two disagree by design
+// Go 1.19 knows Unicode 13.0; vask's formatter follows its own Unicode 15.0
+// tables, so for a character assigned since then the two disagree by design
 // (a letter or printable here, an illegal character there).
 #pragma once
 
