@@ -1,3 +1,3 @@
-module example.com/vask/tests/windows/probes
+module probe
 
 go 1.19
