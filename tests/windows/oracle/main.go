@@ -1,13 +1,19 @@
 // The oracle of the Windows suite: built with GOOS=windows and run under the
-// same Wine as vask.exe, it shows what Go itself does there.
+// same Wine as vask.exe, it shows what Go itself does there. With
+// ORACLE_ARGS=1 in its environment it only prints os.Args, one per line,
+// which is how the suite learns how Go splits a command line it spawns.
 //
-//	probe args ARG...        os.Args, one per line, each quoted by strconv.Quote
-//	probe write HEX          the bytes of HEX to standard output, in one write
-//	probe writeerr HEX       the same to standard error
-//	probe clean PATH...      filepath.Clean of each path, one per line
-//	probe now                the local time, as vask's header line has it
-//	probe format FILE        go/format.Source of FILE, or its error
-//	probe exit N             exits with status N
+//	oracle args ARG...        os.Args, one per line, each quoted by strconv.Quote
+//	oracle write HEX          the bytes of HEX to standard output, in one write
+//	oracle writeerr HEX       the same to standard error
+//	oracle clean PATH...      filepath.Clean of each path, one per line
+//	oracle now                the local time, as vask's header line has it
+//	oracle format FILE        go/format.Source of FILE, or its error
+//	oracle spawn APP HEX      runs APP with HEX as its exact command line, its
+//	                         standard streams this process's own, and exits
+//	                         with its status
+//	oracle spawnargs APP HEX  the same with ORACLE_ARGS=1 in APP's environment
+//	oracle exit N             exits with status N
 package main
 
 import (
@@ -15,12 +21,20 @@ import (
 	"fmt"
 	"go/format"
 	"os"
+	"os/exec"
 	"path/filepath"
 	"strconv"
+	"syscall"
 	"time"
 )
 
 func main() {
+	if os.Getenv("ORACLE_ARGS") == "1" {
+		for _, a := range os.Args {
+			fmt.Println(a)
+		}
+		return
+	}
 	if len(os.Args) < 2 {
 		os.Exit(2)
 	}
@@ -60,6 +74,26 @@ func main() {
 	case "exit":
 		n, _ := strconv.Atoi(os.Args[2])
 		os.Exit(n)
+	case "spawn", "spawnargs":
+		line, err := hex.DecodeString(os.Args[3])
+		if err != nil {
+			os.Exit(2)
+		}
+		cmd := exec.Command(os.Args[2])
+		cmd.SysProcAttr = &syscall.SysProcAttr{CmdLine: string(line)}
+		cmd.Stdout = os.Stdout
+		cmd.Stderr = os.Stderr
+		if os.Args[1] == "spawnargs" {
+			cmd.Env = append(os.Environ(), "ORACLE_ARGS=1")
+		}
+		err = cmd.Run()
+		if exit, ok := err.(*exec.ExitError); ok {
+			os.Exit(exit.ExitCode())
+		}
+		if err != nil {
+			fmt.Fprintln(os.Stderr, err)
+			os.Exit(125)
+		}
 	default:
 		os.Exit(2)
 	}
