@@ -62,8 +62,10 @@ std::string clean(std::string_view original) {
     } else if (p[r] == '.' && r + 1 < n && p[r + 1] == '.' && (r + 2 == n || isSlash(p[r + 2]))) {
       r += 2;
       if (out.size() > dotdot) {
-        out.pop_back();
-        while (out.size() > dotdot && !isSlash(out.back())) out.pop_back();
+        // Back to the separator before the last element, which goes too.
+        size_t w = out.size() - 1;
+        while (w > dotdot && !isSlash(out[w])) --w;
+        out.resize(w);
       } else if (!rooted) {
         if (!out.empty()) out += '\\';
         out += "..";
