@@ -44,9 +44,11 @@ cmp "$source_dir/CHANGELOG.md" "$scratch/CHANGELOG.md.lf"
 cmp "$source_dir/LICENSE" "$scratch/LICENSE.txt.lf"
 
 exe="$unpacked/vask.exe"
-x86_64-w64-mingw32-strip -o "$scratch/built.exe" "$work/windows-amd64/vask.exe"
+SOURCE_DATE_EPOCH="$epoch" x86_64-w64-mingw32-strip -o "$scratch/built.exe" "$work/windows-amd64/vask.exe"
 cmp "$scratch/built.exe" "$exe" || fail "vask.exe is not the build's, stripped"
 headers="$(x86_64-w64-mingw32-objdump -p "$exe")"
+expect_equal "time stamp of vask.exe" "$(LC_ALL=C date -u -d "@$epoch" '+%a %b %e %H:%M:%S %Y')" \
+  "$(sed -n 's/^Time\/Date[[:space:]]*//p' <<<"$headers")"
 grep -q '^Magic.*20b' <<<"$headers" || fail "vask.exe is not a PE32+ file"
 grep -q 'file format pei-x86-64' <<<"$headers" || fail "vask.exe is not for x86-64"
 grep -Eiq 'DLL Name: lib' <<<"$headers" && fail "vask.exe imports a DLL of the compiler's:
@@ -73,13 +75,23 @@ again="$scratch/again ü"
   "$work/windows-amd64" "$work/windows-deps/deps" "$again/stage" "$(mkdir -p "$again/out" && echo "$again/out")" "$version")
 cmp "$zip" "$again/out/$(basename "$zip")" || fail "packing the zip again gives other bytes"
 
-# vask.exe runs under Wine where Wine is installed.
+# Where Wine is installed, vask.exe from the zip answers -version and
+# writes the examples' trees as the normal build does, header lines aside.
 wine_run="$source_dir/cmake/toolchains/wine-run"
 if "$wine_run" "$scratch/wine-prefix" cmd /c exit 0 >/dev/null 2>&1; then
   expect_equal "first line of vask.exe -version under Wine" "vask v$version" \
     "$("$wine_run" "$scratch/wine-prefix" "$exe" -version | sed -n 1p)"
-  rm -rf "$scratch/wine-prefix"
+  for schema in "$source_dir"/examples/*/schema.sql; do
+    name="$(basename "$(dirname "$schema")")"
+    mkdir -p "$scratch/wine-$name"
+    cp "$schema" "$scratch/wine-$name/schema.sql"
+    (cd "$scratch/wine-$name" && "$wine_run" "$scratch/wine-prefix" "$exe" -o db schema.sql) ||
+      fail "vask.exe failed on $name under Wine"
+    "$vask" -o "$scratch/linux-$name/db" "$schema"
+    find "$scratch/wine-$name/db" "$scratch/linux-$name/db" -type f -name '*.go' -exec sed -i 1d {} +
+    diff -r "$scratch/linux-$name/db" "$scratch/wine-$name/db" || fail "vask.exe wrote other code for $name"
+  done
+  echo "zip layout: ok, vask.exe run under Wine"
 else
-  echo "zip layout: vask.exe not run: no wine64 here (scripts/install-deps windows)"
+  echo "zip layout: ok; vask.exe not run: no wine64 here (scripts/install-deps windows)"
 fi
-echo "zip layout: ok"
