@@ -57,7 +57,7 @@ x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug_' && fail "vask.exe is n
 
 # The notices of the Windows binary: the mingw-w64 runtime (with
 # winpthreads), libgcc and libstdc++, RE2 built from its source package,
-# tl-expected; neither glibc nor ICU.
+# tl-expected, the Unicode data of vask's tables; neither glibc nor ICU.
 notices="$scratch/THIRD-PARTY-NOTICES.txt.lf"
 head -n 1 "$notices" | grep -q '(see LICENSE.txt)' || fail "the notices do not point to LICENSE.txt"
 for section in 'mingw-w64-x86-64-dev' 'gcc-mingw-w64-x86-64-posix' 'g\+\+-mingw-w64-x86-64-posix' \
@@ -67,6 +67,8 @@ done
 grep -Eq '^==== (libc6|libicu|libre2)' "$notices" && fail "THIRD-PARTY-NOTICES.txt names a library of the Linux build"
 grep -qi 'winpthreads' "$notices" || fail "THIRD-PARTY-NOTICES.txt lacks winpthreads"
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$notices" || fail "THIRD-PARTY-NOTICES.txt lacks the GCC runtime library exception"
+grep -Eq '^==== Unicode Character Database 15\.0\.0 ' "$notices" ||
+  fail "THIRD-PARTY-NOTICES.txt lacks the Unicode data licence of vask's tables"
 
 # From the same build, packed again under another path (a blank and a
 # non-ASCII letter), umask and time zone, the zip is the same.
