@@ -101,14 +101,15 @@ bool UnprivilegedRunner::copyUnreachableLibraries() {
     ::chmod(libraries.c_str(), 0755);
     for (const auto& entry : fsys::directory_iterator(dir, error)) {
       const std::string name = entry.path().filename().string();
-      if (name.find(".so") == std::string::npos || fsys::exists(libraries + "/" + name)) continue;
+      const fsys::path copy = fsys::path(libraries) / name;
+      if (name.find(".so") == std::string::npos || fsys::exists(copy)) continue;
       // A link to a name beside it stays a link; the rest are copied.
       const fsys::path target = entry.is_symlink() ? fsys::read_symlink(entry.path(), error) : fsys::path();
       if (!target.empty() && !target.has_parent_path()) {
-        fsys::create_symlink(target, libraries + "/" + name, error);
+        fsys::create_symlink(target, copy, error);
       } else if (entry.is_regular_file()) {
-        fsys::copy_file(entry.path(), libraries + "/" + name, error);
-        ::chmod((libraries + "/" + name).c_str(), 0644);
+        fsys::copy_file(entry.path(), copy, error);
+        ::chmod(copy.c_str(), 0644);
       }
       copied = true;
     }
