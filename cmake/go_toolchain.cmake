@@ -21,10 +21,13 @@ endif()
 
 # Everything the Go tools keep between runs stays in the build directory, and
 # nothing is downloaded: the tests must not depend on the user's environment
-# or on the network. tests/go/go_tools.cc sets the same variables.
+# (a HOME that is unset or not writable included) or on the network; the go
+# of the system is the one that runs (GOTOOLCHAIN=local: from Go 1.21 on, a
+# go.mod asking for a newer release would make it fetch one).
+# tests/go/go_tools.cc sets the same variables.
 set(VASK_GO_STATE_DIR ${PROJECT_BINARY_DIR}/go-state)
 set(VASK_GO_ENV
   GOCACHE=${VASK_GO_STATE_DIR}/cache
   GOPATH=${VASK_GO_STATE_DIR}/path
   HOME=${VASK_GO_STATE_DIR}/home
-  GOPROXY=off GOSUMDB=off GOFLAGS=-mod=mod GO111MODULE=on GOWORK=off CGO_ENABLED=0)
+  GOPROXY=off GOSUMDB=off GOFLAGS=-mod=mod GO111MODULE=on GOWORK=off GOTOOLCHAIN=local CGO_ENABLED=0)

@@ -1,6 +1,7 @@
 // The formatter is a fixed point on everything it accepts, and, with the
 // go/format oracle at hand, gives what go/format gives: the same text, or
-// the same message. Without the oracle its messages are held to the forms
+// the same message (with the go/format of another Go release than the one
+// vask follows, the same text where both format it). Without the oracle its messages are held to the forms
 // that Go's own messages take.
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,8 @@ std::string goViolation(std::string_view source, gotools::FormatOracle& oracle) 
       [[fallthrough]];
     case gotools::Verdict::Refused:
     case gotools::Verdict::NewerUnicode:
+    case gotools::Verdict::BothFailedOtherWording:
+    case gotools::Verdict::OtherAcceptance:
       return c.vask ? "" : formViolation(c.vask.error().message());
     case gotools::Verdict::Differing:
       break;

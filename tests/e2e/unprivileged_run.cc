@@ -1,5 +1,6 @@
 #include "tests/e2e/unprivileged_run.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace vask::e2e {
 namespace {
@@ -36,9 +39,84 @@ std::vector<std::string> candidatePlaces() {
   return dirs;
 }
 
+// Whether the user can reach the files in dir (as the loader opens them, by
+// name), asked of a child process that becomes the user.
+bool userReaches(const std::string& dir) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(becomeTheUser() && ::access(dir.c_str(), X_OK) == 0 ? 0 : 1);
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The directories that the DT_RPATH and DT_RUNPATH entries of the 64-bit
+// ELF file at path name. The file is a program of this build, of this
+// process's byte order (an emulated test runs as its target does).
+std::vector<std::string> libraryPathsOf(const std::string& path) {
+  const std::string elf = readFile(path);
+  std::vector<std::string> dirs;
+  auto at = [&](size_t offset, size_t size) { return offset <= elf.size() && size <= elf.size() - offset; };
+  Elf64_Ehdr header;
+  if (!at(0, sizeof header)) return dirs;
+  std::memcpy(&header, elf.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return dirs;
+  auto section = [&](size_t index, Elf64_Shdr* s) {
+    const size_t offset = header.e_shoff + index * sizeof(Elf64_Shdr);
+    if (index >= header.e_shnum || !at(offset, sizeof *s)) return false;
+    std::memcpy(s, elf.data() + offset, sizeof *s);
+    return true;
+  };
+  Elf64_Shdr dynamic, strings;
+  for (size_t i = 0; section(i, &dynamic); ++i) {
+    if (dynamic.sh_type != SHT_DYNAMIC || !section(dynamic.sh_link, &strings)) continue;
+    for (size_t e = 0; e < dynamic.sh_size / sizeof(Elf64_Dyn); ++e) {
+      Elf64_Dyn entry;
+      if (!at(dynamic.sh_offset + e * sizeof entry, sizeof entry)) break;
+      std::memcpy(&entry, elf.data() + dynamic.sh_offset + e * sizeof entry, sizeof entry);
+      if (entry.d_tag == DT_NULL) break;
+      if ((entry.d_tag != DT_RPATH && entry.d_tag != DT_RUNPATH) || !at(strings.sh_offset + entry.d_un.d_val, 1)) {
+        continue;
+      }
+      std::string list(elf.c_str() + strings.sh_offset + entry.d_un.d_val);
+      for (size_t from = 0; from <= list.size();) {
+        const size_t colon = std::min(list.find(':', from), list.size());
+        if (colon > from) dirs.push_back(list.substr(from, colon - from));
+        from = colon + 1;
+      }
+    }
+  }
+  return dirs;
+}
+
 }  // namespace
 
 bool dropsPrivileges() { return ::geteuid() == 0; }
+
+bool UnprivilegedRunner::copyUnreachableLibraries() {
+  const std::string libraries = place_->join("lib");
+  bool copied = false;
+  for (const std::string& dir : libraryPathsOf(vaskBinary())) {
+    std::error_code error;
+    if (!fsys::is_directory(dir, error) || userReaches(dir)) continue;
+    fsys::create_directories(libraries);
+    ::chmod(libraries.c_str(), 0755);
+    for (const auto& entry : fsys::directory_iterator(dir, error)) {
+      const std::string name = entry.path().filename().string();
+      const fsys::path copy = fsys::path(libraries) / name;
+      if (name.find(".so") == std::string::npos || fsys::exists(copy)) continue;
+      // A link to a name beside it stays a link; the rest are copied.
+      const fsys::path target = entry.is_symlink() ? fsys::read_symlink(entry.path(), error) : fsys::path();
+      if (!target.empty() && !target.has_parent_path()) {
+        fsys::create_symlink(target, copy, error);
+      } else if (entry.is_regular_file()) {
+        fsys::copy_file(entry.path(), copy, error);
+        ::chmod(copy.c_str(), 0644);
+      }
+      copied = true;
+    }
+  }
+  if (copied) libraryDir_ = libraries;
+  return copied;
+}
 
 UnprivilegedRunner::UnprivilegedRunner() {
   std::string tried;
@@ -56,8 +134,13 @@ UnprivilegedRunner::UnprivilegedRunner() {
     place_ = std::move(place);
     // A run proves what no look at the modes can: that the user reaches the
     // copy and that the file system lets it execute.
-    const RunResult probe = run({"-version"}, place_->path(), place_->path());
+    RunResult probe = run({"-version"}, place_->path(), place_->path());
     if (probe.status == 0 && probe.out.starts_with("vask ")) return;
+    if (dropsPrivileges() && copyUnreachableLibraries()) {
+      probe = run({"-version"}, place_->path(), place_->path());
+      if (probe.status == 0 && probe.out.starts_with("vask ")) return;
+      libraryDir_.clear();
+    }
     tried += "\n  " + dir + ": vask -version ended with status " + std::to_string(probe.status) + ", " + probe.err;
     place_.reset();
   }
@@ -74,6 +157,16 @@ RunResult UnprivilegedRunner::run(const std::vector<std::string>& args, const st
   for (std::string& s : argvStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
   const std::string outPath = scratchDir + "/stdout", errPath = scratchDir + "/stderr";
+  // The environment, with the copied libraries first in the loader's path.
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (libraryDir_.empty() || !std::string_view(*e).starts_with("LD_LIBRARY_PATH=")) envStrings.emplace_back(*e);
+  }
+  if (!libraryDir_.empty()) envStrings.push_back("LD_LIBRARY_PATH=" + libraryDir_);
+  std::vector<char*> envp;
+  envp.reserve(envStrings.size() + 1);
+  for (std::string& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
 
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -82,7 +175,7 @@ RunResult UnprivilegedRunner::run(const std::vector<std::string>& args, const st
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
     if (!becomeTheUser() || ::chdir(workDir.c_str()) != 0) ::_exit(126);
-    ::execv(binary_.c_str(), argv.data());
+    ::execve(binary_.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   RunResult r;

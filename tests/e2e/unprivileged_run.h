@@ -7,7 +7,9 @@
 // directory), and /tmp may forbid executing programs. So the runner keeps a
 // place of the user's own: a fresh directory that the user may enter, with
 // a copy of the binary in it, in the first of the usual temporary
-// directories where that copy runs.
+// directories where that copy runs. Where the user cannot reach the
+// libraries that the binary's RPATH names (a cross build's, unpacked into
+// the checkout below a mode 0700 home), copies of them go beside it.
 #pragma once
 
 #include <sys/types.h>
@@ -44,8 +46,14 @@ class UnprivilegedRunner {
                 const std::string& scratchDir) const;
 
  private:
+  // Copies the libraries of the RPATH directories that the user cannot
+  // reach into the place, for the loader to find through
+  // LD_LIBRARY_PATH; false when there are none.
+  bool copyUnreachableLibraries();
+
   std::unique_ptr<TempDir> place_;
   std::string binary_;
+  std::string libraryDir_;  // the copies of copyUnreachableLibraries, or ""
 };
 
 }  // namespace vask::e2e

@@ -5,7 +5,12 @@
 // as outside the Go it handles ("... are not supported") is counted instead
 // of compared, and there must be few (under one in fifty); so is a text
 // with a character that Unicode assigned after the version Go 1.19 knows
-// (unicode_age.h).
+// (unicode_age.h). vask follows the go/format of Go 1.19. With that of
+// another release, which words some messages otherwise and whose parser
+// takes and refuses some other texts, an input that both refuse counts as
+// matched whatever the two messages say, one that only one of them formats
+// is counted instead of compared (and there must be few, under one in a
+// hundred), and the texts that both format are compared as always.
 //
 // The inputs come from a seed, printed with the figures; VASK_ORACLE_SEED
 // picks another one (a number, or "time" for a fresh one), VASK_ORACLE_INPUTS
@@ -106,6 +111,8 @@ void writeFile(const fs::path& path, const std::string& content) {
 
 struct Figures {
   size_t inputs = 0, refused = 0, matched = 0, bothFormatted = 0, bothFailed = 0, differing = 0;
+  size_t otherWording = 0;          // of bothFailed: messages not compared
+  size_t otherAcceptance = 0;       // not compared: another release's go/format takes or refuses it
   size_t differingInCountOnly = 0;  // of differing: the same first error
   size_t newerUnicode = 0;          // not compared: characters Go does not know
   size_t pastNestingLimit = 0;      // not compared: vask's own first error
@@ -127,6 +134,12 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
   std::mt19937 rng(seed);
   HostileNames names(rng);
   FormatOracle oracle(formatOracleProgram());
+  const bool messagesCompared = wordsMessagesAsVask(oracle.goVersion());
+  std::cout << "go/format of " << oracle.goVersion() << "; vask's messages follow " << kMessagesOfGo << "'s"
+            << (messagesCompared ? ""
+                                 : ": messages are not compared, nor texts that only one of the two formats, "
+                                   "only the texts that both format")
+            << "\n";
   Figures f;
   for (size_t i = 0; i < count; ++i) {
     std::string input;
@@ -169,6 +182,14 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
         ++f.matched;
         ++f.bothFailed;
         continue;
+      case Verdict::BothFailedOtherWording:
+        ++f.matched;
+        ++f.bothFailed;
+        ++f.otherWording;
+        continue;
+      case Verdict::OtherAcceptance:
+        ++f.otherAcceptance;
+        continue;
       case Verdict::Differing:
         break;
     }
@@ -186,19 +207,26 @@ TEST(GoFormatOracle, FormatsLikeGoFormat) {
                     << "\ngo/format: " << (c.go.formatted ? escaped(c.go.text) : onOneLine(c.go.text));
     }
   }
-  const size_t compared = f.inputs - f.refused - f.newerUnicode - f.pastNestingLimit;
+  const size_t compared = f.inputs - f.refused - f.newerUnicode - f.pastNestingLimit - f.otherAcceptance;
   std::cout << "seed " << seed << ": " << f.inputs << " inputs, " << compared << " compared, " << f.matched
-            << " matched (" << f.bothFormatted << " formatted, " << f.bothFailed << " same error), " << f.differing
-            << " differing (" << f.differingInCountOnly << " of them in the count of further errors only), "
-            << f.refused << " refused as not supported, " << f.newerUnicode
+            << " matched (" << f.bothFormatted << " formatted, " << f.bothFailed << " failed, "
+            << f.bothFailed - f.otherWording << " of them with the same message), " << f.differing << " differing ("
+            << f.differingInCountOnly << " of them in the count of further errors only), " << f.refused
+            << " refused as not supported, " << f.newerUnicode
             << " not compared for characters newer than Go's Unicode, " << f.pastNestingLimit
-            << " not compared for nesting deeper than vask's checker follows\n";
+            << " not compared for nesting deeper than vask's checker follows";
+  if (!messagesCompared)
+    std::cout << ", " << f.otherAcceptance << " not compared as only one of the two formats them";
+  std::cout << "\n";
   EXPECT_EQ(f.differing, 0u) << "all differing inputs are in " << failures.string();
   // Multi-line comments, build constraints and form feeds in hostile names,
   // and mutations, reach beyond what vask handles; few inputs do.
   EXPECT_LE(f.refused, f.inputs / 50);
   // Only random bytes make such characters, and rarely.
   EXPECT_LE(f.newerUnicode, f.inputs / 100);
+  // Between Go releases the parser moved a few checks, to the type checker
+  // and back: few inputs reach them.
+  EXPECT_LE(f.otherAcceptance, f.inputs / 100);
 }
 
 }  // namespace

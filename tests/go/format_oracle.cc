@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
 #include <stdexcept>
-
+#include <string>
 
 namespace vask::gotools {
 namespace {
@@ -37,6 +38,23 @@ void putSize(char* at, uint32_t size) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(size >> (24 - 8 * i));
 }
 
+// What program -version prints, without its line feed.
+std::string versionOf(const std::string& program) {
+  Child child = spawn({program, "-version"}, "", {}, ChildInput::DevNull);
+  std::string out, err;
+  const bool ended =
+      drainOutput(child.out, child.err, out, err, std::chrono::steady_clock::now() + std::chrono::minutes(1));
+  child.out = child.err = -1;
+  if (!ended) ::kill(child.pid, SIGKILL);
+  const int status = waitFor(child);
+  if (status != 0 || !out.starts_with("go") || !out.ends_with('\n')) {
+    throw std::runtime_error("format oracle: " + program + " -version gave status " + std::to_string(status) + ": " +
+                             out + err);
+  }
+  out.pop_back();
+  return out;
+}
+
 uint32_t getSize(const char* at) {
   uint32_t size = 0;
   for (int i = 0; i < 4; ++i) size = size << 8 | static_cast<unsigned char>(at[i]);
@@ -49,6 +67,7 @@ FormatOracle::FormatOracle(const std::string& program) {
   // A process that dies must show as an exception here, not end the test
   // with SIGPIPE on the next request.
   ::signal(SIGPIPE, SIG_IGN);
+  goVersion_ = versionOf(program);
   child_ = spawn({program, "-serve"}, "", {}, ChildInput::Pipe, ChildError::Inherit);
 }
 

@@ -17,8 +17,8 @@ struct OracleAnswer {
 class FormatOracle {
  public:
   // Starts program (format_oracle/main.go, built) with an empty
-  // environment, which it needs nothing from. Throws std::runtime_error
-  // when it cannot.
+  // environment, which it needs nothing from, after asking it for its Go
+  // release. Throws std::runtime_error when it cannot.
   explicit FormatOracle(const std::string& program);
   ~FormatOracle();
   FormatOracle(const FormatOracle&) = delete;
@@ -28,7 +28,12 @@ class FormatOracle {
   // when the process fails.
   OracleAnswer format(std::string_view src);
 
+  // The Go release whose go/format answers, as runtime.Version gives it
+  // ("go1.19.8").
+  const std::string& goVersion() const { return goVersion_; }
+
  private:
+  std::string goVersion_;
   Child child_;
 };
 

@@ -32,6 +32,7 @@ std::vector<std::string> environment() {
       "GOFLAGS=-mod=mod",
       "GO111MODULE=on",
       "GOWORK=off",
+      "GOTOOLCHAIN=local",
       "CGO_ENABLED=0",
   };
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);

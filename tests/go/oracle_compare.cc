@@ -20,6 +20,12 @@ std::string onOneLine(std::string_view message) {
 
 std::string firstError(const std::string& message) { return message.substr(0, message.find(" (and ")); }
 
+bool wordsMessagesAsVask(std::string_view version) {
+  // "go1.19" itself, or a point release of it; not go1.190.
+  return version.starts_with(kMessagesOfGo) &&
+         (version.size() == kMessagesOfGo.size() || version[kMessagesOfGo.size()] == '.');
+}
+
 Comparison compareWithGo(std::string_view input, FormatOracle& oracle) {
   Comparison c;
   if (hasCharacterNewerThanGo(input)) {
@@ -38,6 +44,8 @@ Comparison compareWithGo(std::string_view input, FormatOracle& oracle) {
     c.verdict = Verdict::BothFormatted;
   } else if (!c.go.formatted && !c.vask && c.vask.error().message() == onOneLine(c.go.text)) {
     c.verdict = Verdict::BothFailed;
+  } else if (!wordsMessagesAsVask(oracle.goVersion()) && !(c.go.formatted && c.vask)) {
+    c.verdict = c.go.formatted == bool(c.vask) ? Verdict::BothFailedOtherWording : Verdict::OtherAcceptance;
   } else if (!c.vask && goformat::nestsPastLimit(input)) {
     c.verdict = Verdict::PastNestingLimit;
   }

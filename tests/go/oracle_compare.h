@@ -10,11 +10,24 @@
 
 namespace vask::gotools {
 
+// The Go release whose go/format vask's messages follow, word for word.
+inline constexpr std::string_view kMessagesOfGo = "go1.19";
+
+// Whether go/format of the Go release version (as runtime.Version gives
+// it: "go1.19.8", "go1.24.4") is the one vask follows: a release of the same
+// minor version. Other releases word some messages otherwise, and their
+// parsers refuse some texts that Go 1.19's takes and take some that it
+// refuses, so with them only the texts that both format are compared.
+bool wordsMessagesAsVask(std::string_view version);
+
 enum class Verdict {
   BothFormatted,  // the same text
   BothFailed,     // the same message, line feeds in literals aside
-  Refused,        // vask: outside the Go it handles; not compared
-  NewerUnicode,   // a character Go 1.19 does not know; not compared
+  // go/format of another Go release (wordsMessagesAsVask), not compared:
+  BothFailedOtherWording,  // both failed, whatever the messages
+  OtherAcceptance,         // one of the two formatted the text, the other refused it
+  Refused,                 // vask: outside the Go it handles; not compared
+  NewerUnicode,            // a character Go 1.19 does not know; not compared
   // vask failed on a text nested deeper than its checker follows, with its
   // own first error in place of gofmt's message; not compared
   PastNestingLimit,

@@ -5,6 +5,9 @@
 // to standard output, or the error message and a line feed to standard
 // error with exit status 1.
 //
+// With -version it prints the Go release it was built with, whose go/format
+// it is (runtime.Version, such as go1.19.8).
+//
 // With -serve it answers requests on standard input until it ends, so that a
 // test pays for one process, not one per input. A request is a 4-byte
 // big-endian length and that many bytes of source; the answer is one byte,
@@ -21,6 +24,7 @@ import (
 	"go/token"
 	"io"
 	"os"
+	"runtime"
 	"strings"
 )
 
@@ -72,8 +76,12 @@ func main() {
 		}
 		return
 	}
+	if len(os.Args) == 2 && os.Args[1] == "-version" {
+		fmt.Println(runtime.Version())
+		return
+	}
 	if len(os.Args) != 1 {
-		fmt.Fprintln(os.Stderr, "usage: formatoracle [-serve]")
+		fmt.Fprintln(os.Stderr, "usage: formatoracle [-serve | -version]")
 		os.Exit(2)
 	}
 	src, err := io.ReadAll(os.Stdin)
