@@ -3,7 +3,7 @@
 // writes it again. Do not edit.
 //
 // Data derived from the Unicode Character Database, Copyright (C) 1991-2022
-// Unicode, Inc., under the Unicode licence for data files (see debian/copyright).
+// Unicode, Inc., under the Unicode licence for data files (tools/unicode/UNICODE-LICENSE).
 #include "base/unicode_tables.h"
 
 #include <cstdint>
@@ -1747,8 +1747,7 @@ Value lookUp(const Index* index, const Value* blocks, int shift, char32_t c) {
 }
 
 uint8_t property(char32_t c) {
-  return c < kCodePoints ? lookUp(kPropertyIndex, kProperty, kPropertyShift, c)
-                         : static_cast<uint8_t>(Category::Cn);
+  return c < kCodePoints ? lookUp(kPropertyIndex, kProperty, kPropertyShift, c) : static_cast<uint8_t>(Category::Cn);
 }
 
 }  // namespace

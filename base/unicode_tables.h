@@ -18,6 +18,7 @@ inline constexpr int kVersionUpdate = 0;
 inline constexpr char32_t kCodePoints = 0x110000;
 
 // The general categories, in the order of the Unicode Standard's table.
+// clang-format off
 enum class Category : uint8_t {
   Lu, Ll, Lt, Lm, Lo,
   Mn, Mc, Me,
@@ -27,6 +28,7 @@ enum class Category : uint8_t {
   Zs, Zl, Zp,
   Cc, Cf, Cs, Co, Cn,
 };
+// clang-format on
 
 Category category(char32_t c);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "base/text.h"
 
@@ -15,8 +17,8 @@ namespace {
 
 TEST(UnicodeTables, AnswerSomeKnownCharacters) {
   EXPECT_EQ(category(U'A'), Category::Lu);
-  EXPECT_EQ(category(U'\u01C5'), Category::Lt);     // Dž
-  EXPECT_EQ(category(U'\u4E00'), Category::Lo);     // inside a range of UnicodeData.txt
+  EXPECT_EQ(category(U'\u01C5'), Category::Lt);      // Dž
+  EXPECT_EQ(category(U'\u4E00'), Category::Lo);      // inside a range of UnicodeData.txt
   EXPECT_EQ(category(U'\U00031349'), Category::Lo);  // the end of such a range
   EXPECT_EQ(category(0xD800), Category::Cs);
   EXPECT_EQ(category(U'\U0010FFFD'), Category::Co);
@@ -35,39 +37,33 @@ TEST(UnicodeTables, AnswerSomeKnownCharacters) {
 }
 
 #if VASK_HAVE_ICU
+// ICU's numbers of the categories, which follow an order of their own.
 Category icuCategory(UChar32 c) {
-  switch (static_cast<UCharCategory>(u_charType(c))) {
-    case U_UPPERCASE_LETTER: return Category::Lu;
-    case U_LOWERCASE_LETTER: return Category::Ll;
-    case U_TITLECASE_LETTER: return Category::Lt;
-    case U_MODIFIER_LETTER: return Category::Lm;
-    case U_OTHER_LETTER: return Category::Lo;
-    case U_NON_SPACING_MARK: return Category::Mn;
-    case U_COMBINING_SPACING_MARK: return Category::Mc;
-    case U_ENCLOSING_MARK: return Category::Me;
-    case U_DECIMAL_DIGIT_NUMBER: return Category::Nd;
-    case U_LETTER_NUMBER: return Category::Nl;
-    case U_OTHER_NUMBER: return Category::No;
-    case U_CONNECTOR_PUNCTUATION: return Category::Pc;
-    case U_DASH_PUNCTUATION: return Category::Pd;
-    case U_START_PUNCTUATION: return Category::Ps;
-    case U_END_PUNCTUATION: return Category::Pe;
-    case U_INITIAL_PUNCTUATION: return Category::Pi;
-    case U_FINAL_PUNCTUATION: return Category::Pf;
-    case U_OTHER_PUNCTUATION: return Category::Po;
-    case U_MATH_SYMBOL: return Category::Sm;
-    case U_CURRENCY_SYMBOL: return Category::Sc;
-    case U_MODIFIER_SYMBOL: return Category::Sk;
-    case U_OTHER_SYMBOL: return Category::So;
-    case U_SPACE_SEPARATOR: return Category::Zs;
-    case U_LINE_SEPARATOR: return Category::Zl;
-    case U_PARAGRAPH_SEPARATOR: return Category::Zp;
-    case U_CONTROL_CHAR: return Category::Cc;
-    case U_FORMAT_CHAR: return Category::Cf;
-    case U_SURROGATE: return Category::Cs;
-    case U_PRIVATE_USE_CHAR: return Category::Co;
-    default: return Category::Cn;
-  }
+  static const auto kByIcu = [] {
+    // clang-format off
+    constexpr std::pair<UCharCategory, Category> kPairs[] = {
+        {U_UPPERCASE_LETTER, Category::Lu}, {U_LOWERCASE_LETTER, Category::Ll},
+        {U_TITLECASE_LETTER, Category::Lt}, {U_MODIFIER_LETTER, Category::Lm},
+        {U_OTHER_LETTER, Category::Lo}, {U_NON_SPACING_MARK, Category::Mn},
+        {U_COMBINING_SPACING_MARK, Category::Mc}, {U_ENCLOSING_MARK, Category::Me},
+        {U_DECIMAL_DIGIT_NUMBER, Category::Nd}, {U_LETTER_NUMBER, Category::Nl},
+        {U_OTHER_NUMBER, Category::No}, {U_CONNECTOR_PUNCTUATION, Category::Pc},
+        {U_DASH_PUNCTUATION, Category::Pd}, {U_START_PUNCTUATION, Category::Ps},
+        {U_END_PUNCTUATION, Category::Pe}, {U_INITIAL_PUNCTUATION, Category::Pi},
+        {U_FINAL_PUNCTUATION, Category::Pf}, {U_OTHER_PUNCTUATION, Category::Po},
+        {U_MATH_SYMBOL, Category::Sm}, {U_CURRENCY_SYMBOL, Category::Sc},
+        {U_MODIFIER_SYMBOL, Category::Sk}, {U_OTHER_SYMBOL, Category::So},
+        {U_SPACE_SEPARATOR, Category::Zs}, {U_LINE_SEPARATOR, Category::Zl},
+        {U_PARAGRAPH_SEPARATOR, Category::Zp}, {U_CONTROL_CHAR, Category::Cc},
+        {U_FORMAT_CHAR, Category::Cf}, {U_SURROGATE, Category::Cs},
+        {U_PRIVATE_USE_CHAR, Category::Co}, {U_UNASSIGNED, Category::Cn},
+    };
+    // clang-format on
+    std::array<Category, U_CHAR_CATEGORY_COUNT> byIcu{};
+    for (const auto& [icu, own] : kPairs) byIcu[icu] = own;
+    return byIcu;
+  }();
+  return kByIcu.at(static_cast<size_t>(u_charType(c)));
 }
 #endif
 

@@ -3,10 +3,8 @@
 
 # VASK_STATIC builds the vask binary without any shared library, for the
 # release tarball that must run on every Linux distribution: the static
-# archives of RE2 and ICU are found instead of the shared ones. ICU's
-# character properties are compiled into libicuuc.a itself, so libicudata
-# is not needed. (The linker warns that ICU's plugin loader calls dlopen;
-# vask never loads a plugin.)
+# archive of RE2 is found instead of the shared one. (vask's Unicode tables
+# are its own, so no character data is linked in from the system.)
 option(VASK_STATIC "Link the vask binary fully statically" OFF)
 if(VASK_STATIC)
   set(CMAKE_FIND_LIBRARY_SUFFIXES .a)

@@ -11,8 +11,8 @@ namespace {
 bool isNewerThanGo(char32_t c) {
   const CodePointRange* end = kNewerThanGo + kNewerThanGoCount;
   // The first range that does not end before c.
-  const CodePointRange* r = std::lower_bound(
-      kNewerThanGo, end, c, [](const CodePointRange& range, char32_t v) { return range.last < v; });
+  const CodePointRange* r =
+      std::lower_bound(kNewerThanGo, end, c, [](const CodePointRange& range, char32_t v) { return range.last < v; });
   return r != end && r->first <= c;
 }
 

@@ -3,7 +3,7 @@
 // writes it again. Do not edit.
 //
 // Data derived from the Unicode Character Database, Copyright (C) 1991-2022
-// Unicode, Inc., under the Unicode licence for data files (see debian/copyright).
+// Unicode, Inc., under the Unicode licence for data files (tools/unicode/UNICODE-LICENSE).
 #include "tests/go/unicode_age_table.h"
 
 namespace vask::gotools {

@@ -29,9 +29,11 @@ $listing"
   # Depends comes from dpkg-shlibdeps: one entry per library package, each
   # with a lowest version.
   depends="$(field Depends)"
-  for lib in libc6 libgcc-s1 'libicu[0-9]+' 'libre2-[0-9]+' libstdc\\+\\+6; do
+  for lib in libc6 libgcc-s1 'libre2-[0-9]+' libstdc\\+\\+6; do
     grep -Eq "(^|, )$lib \(>= [^)]+\)(,|$)" <<<"$depends" || fail "Depends ($arch) lacks $lib: $depends"
   done
+  # vask's Unicode tables are its own.
+  grep -q 'libicu' <<<"$depends" && fail "Depends ($arch) names ICU: $depends"
   [[ "$(field Description)" == *' Go '* ]] || fail "the description does not say what vask does"
 
   root="$scratch/root-$arch"

@@ -50,7 +50,8 @@ done
 [ "$ran" -gt 0 ] || fail "no example schema under $source_dir/examples"
 
 # Nothing in a native run reaches for ICU's data file (or any other ICU
-# file); under the emulator strace would watch the emulator instead.
+# file): vask's Unicode tables are compiled in. Under the emulator strace
+# would watch the emulator instead.
 if command -v strace >/dev/null; then
   strace -f -e trace=%file -o "$scratch/trace" "$scratch/amd64-vask" -o "$scratch/traced/db" "$schema" >/dev/null
   grep -i 'icu' "$scratch/trace" && fail "the static binary opened an ICU file"

@@ -61,12 +61,13 @@ $listing"
   # the licence texts that the copyright files point to.
   notices="$unpacked/THIRD-PARTY-NOTICES"
   for section in "libc6-dev$toolchain" "libgcc-[0-9]+-dev$toolchain" "libstdc\\+\\+-[0-9]+-dev$toolchain" \
-      'libre2-dev' 'libicu-dev' 'libexpected-dev'; do
+      'libre2-dev' 'libexpected-dev' 'Unicode Character Database 15\.0\.0'; do
     grep -Eq "^==== $section " "$notices" || fail "THIRD-PARTY-NOTICES ($arch) has no section $section"
   done
   # With both architectures' libraries installed, the version shown is the
   # one of the package that was linked.
-  for p in libre2-dev libicu-dev; do
+  grep -Eq '^==== libicu' "$notices" && fail "THIRD-PARTY-NOTICES ($arch) names ICU, which vask no longer links"
+  for p in libre2-dev; do
     expect_equal "version of $p in the $arch notices" "$(dpkg-query -W -f='${Version}' "$p:$arch")" \
       "$(sed -n "s/^==== $p //p" "$notices")"
   done
@@ -74,7 +75,8 @@ $listing"
     grep -Eq "^==== $section$" "$notices" || fail "THIRD-PARTY-NOTICES ($arch) has no section $section"
   done
   grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$notices" || fail "THIRD-PARTY-NOTICES ($arch) lacks the GCC runtime library exception"
-  grep -q 'Unicode, Inc' "$notices" || fail "THIRD-PARTY-NOTICES ($arch) lacks ICU's copyright"
+  grep -q 'Copyright © 1991-2022 Unicode, Inc' "$notices" ||
+    fail "THIRD-PARTY-NOTICES ($arch) lacks the Unicode data licence of vask's tables"
 done
 
 # Apart from the binary and the notices, the two tarballs hold the same files.

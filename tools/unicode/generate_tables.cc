@@ -27,14 +27,16 @@ constexpr const char* kVersion = "15.0.0";
 constexpr int kGoUnicodeMajor = 13;
 
 // The order of vask::unicode::Category in base/unicode_tables.h.
-constexpr std::array<const char*, 30> kCategoryNames = {
-    "Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No", "Pc", "Pd", "Ps", "Pe",
-    "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So", "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn"};
+constexpr std::array<const char*, 30> kCategoryNames = {"Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl",
+                                                        "No", "Pc", "Pd", "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc",
+                                                        "Sk", "So", "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn"};
 constexpr uint8_t kUnassigned = 29;
 constexpr uint8_t kWhiteSpaceBit = 0x20;
 
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "generate_tables: " << message << "\n";
+template <typename... Parts>
+[[noreturn]] void fail(const Parts&... message) {
+  std::cerr << "generate_tables: ";
+  (std::cerr << ... << message) << "\n";
   std::exit(1);
 }
 
@@ -143,7 +145,7 @@ void forEachRange(const std::string& path, F&& f) {
     const std::string data = trim(line.substr(0, line.find('#')));
     if (data.empty()) continue;
     const std::vector<std::string> fields = split(data, ';');
-    if (fields.size() < 2) fail(path + ": line without a value: " + line);
+    if (fields.size() < 2) fail(path, ": line without a value: ", line);
     const std::string range = trim(fields[0]);
     const size_t dots = range.find("..");
     const char32_t first = hex(range.substr(0, dots));
@@ -227,7 +229,7 @@ constexpr const char* kNotice =
     "// writes it again. Do not edit.\n"
     "//\n"
     "// Data derived from the Unicode Character Database, Copyright (C) 1991-2022\n"
-    "// Unicode, Inc., under the Unicode licence for data files (see debian/copyright).\n";
+    "// Unicode, Inc., under the Unicode licence for data files (tools/unicode/UNICODE-LICENSE).\n";
 
 void writeBaseTables(const std::string& path, const std::vector<CodePoint>& table) {
   // Category and White_Space share one byte per code point.
@@ -253,7 +255,8 @@ void writeBaseTables(const std::string& path, const std::vector<CodePoint>& tabl
 
   std::ofstream out(path);
   if (!out) fail("cannot write " + path);
-  out << kNotice << "#include \"base/unicode_tables.h\"\n\n#include <cstdint>\n\nnamespace vask::unicode {\nnamespace {\n\n";
+  out << kNotice
+      << "#include \"base/unicode_tables.h\"\n\n#include <cstdint>\n\nnamespace vask::unicode {\nnamespace {\n\n";
   out << "// clang-format off\n\n";
   out << "// Two-stage tables: the value of code point c is\n"
          "// kX[(kXIndex[c >> kXShift] << kXShift) | (c & ((1 << kXShift) - 1))].\n\n";
@@ -277,6 +280,7 @@ void writeBaseTables(const std::string& path, const std::vector<CodePoint>& tabl
              numbers(cases.blocks));
   out << "\n// Simple uppercase, lowercase and titlecase mapping, less the code point.\n";
   std::vector<std::string> triples;
+  triples.reserve(deltas.size());
   for (const auto& d : deltas) {
     triples.push_back("{" + std::to_string(d[0]) + ", " + std::to_string(d[1]) + ", " + std::to_string(d[2]) + "}");
   }
@@ -287,8 +291,8 @@ void writeBaseTables(const std::string& path, const std::vector<CodePoint>& tabl
          "  return blocks[(static_cast<uint32_t>(index[c >> shift]) << shift) | (c & ((1U << shift) - 1))];\n"
          "}\n\n";
   out << "uint8_t property(char32_t c) {\n"
-         "  return c < kCodePoints ? lookUp(kPropertyIndex, kProperty, kPropertyShift, c)\n"
-         "                         : static_cast<uint8_t>(Category::Cn);\n"
+         "  return c < kCodePoints ? lookUp(kPropertyIndex, kProperty, kPropertyShift, c) : "
+         "static_cast<uint8_t>(Category::Cn);\n"
          "}\n\n"
          "}  // namespace\n\n";
   out << "Category category(char32_t c) { return static_cast<Category>(property(c) & 0x1F); }\n\n"
@@ -298,8 +302,8 @@ void writeBaseTables(const std::string& path, const std::vector<CodePoint>& tabl
          "}\n\n"
          "}  // namespace vask::unicode\n";
   std::cerr << "generate_tables: " << path << ": properties " << props.bytes(1) << " bytes (shift " << props.shift
-            << "), case mappings " << cases.bytes(deltas.size() <= 256 ? 1 : 2) + deltas.size() * 12 << " bytes (shift "
-            << cases.shift << ", " << deltas.size() << " distinct)\n";
+            << "), case mappings " << cases.bytes(deltas.size() <= 256 ? 1 : 2) + deltas.size() * 12
+            << " bytes (shift " << cases.shift << ", " << deltas.size() << " distinct)\n";
 }
 
 // DerivedAge.txt: "0870..0887    ; 14.0 #". The ranges of characters of
@@ -325,7 +329,8 @@ void writeAgeTable(const std::string& dir, const std::string& path) {
   std::vector<std::string> items;
   for (const auto& [first, last] : merged) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "{0x%04X, 0x%04X}", static_cast<unsigned>(first), static_cast<unsigned>(last));
+    std::snprintf(buffer, sizeof buffer, "{0x%04X, 0x%04X}", static_cast<unsigned>(first),
+                  static_cast<unsigned>(last));
     items.emplace_back(buffer);
   }
   writeArray(out, "const CodePointRange kNewerThanGo[" + std::to_string(merged.size()) + "]", items);
