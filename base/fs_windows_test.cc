@@ -23,8 +23,8 @@ class FsWindows : public ::testing::Test {
     wchar_t tmp[MAX_PATH];
     ASSERT_NE(GetTempPathW(MAX_PATH, tmp), 0u);
     GetCurrentDirectoryW(MAX_PATH, previous_);
-    dir_ = std::wstring(tmp) + L"vask-fs-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(++count_);
+    dir_ =
+        std::wstring(tmp) + L"vask-fs-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count_);
     ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr));
     ASSERT_TRUE(SetCurrentDirectoryW(dir_.c_str()));
   }
@@ -68,8 +68,8 @@ class FsWindows : public ::testing::Test {
   }
 
   static void put(const std::string& path, const std::string& content) {
-    const HANDLE h = CreateFileW(toUtf16(path)->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        CreateFileW(toUtf16(path)->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     DWORD done = 0;
     WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &done, nullptr);
@@ -128,7 +128,7 @@ TEST(WidePathWindows, LongPathsAsGoFixesThem) {
   const std::string deep = "C:\\" + std::string(250, 'a');
   EXPECT_EQ(fixLongPath("C:\\short\\x.go"), "C:\\short\\x.go");
   EXPECT_EQ(fixLongPath(deep + "/./b//c\\"), "\\\\?\\" + deep + "\\b\\c");
-  EXPECT_EQ(fixLongPath(deep + "\\..\\b"), deep + "\\..\\b");  // ".." is left to the system
+  EXPECT_EQ(fixLongPath(deep + "\\..\\b"), deep + "\\..\\b");            // ".." is left to the system
   EXPECT_EQ(fixLongPath(std::string(250, 'a')), std::string(250, 'a'));  // relative
   const std::string unc = "\\\\srv\\share\\" + std::string(250, 'a');
   EXPECT_EQ(fixLongPath(unc), unc);

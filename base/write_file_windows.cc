@@ -232,8 +232,8 @@ Outcome writeNew(const std::string& path, const std::wstring& wide, std::string_
 // The owner, group, DACL and label of the open file, as text; empty when
 // they cannot be read.
 std::wstring securityOf(HANDLE h) {
-  constexpr SECURITY_INFORMATION kWhat =
-      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION;
+  constexpr SECURITY_INFORMATION kWhat = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                         DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION;
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (GetSecurityInfo(h, SE_FILE_OBJECT, kWhat, nullptr, nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS) return L"";
   std::wstring text;
@@ -321,7 +321,8 @@ Status rewriteInPlace(const std::string& path, HANDLE h, bool readable, std::str
   const DWORD err = overwrite(h, data, truncated);
   if (err == 0) {
     if (!haveCopy) return {};
-    if (const DWORD removeErr = copy.remove(); removeErr != 0) return fail(pathError("remove", copy.path(), removeErr));
+    if (const DWORD removeErr = copy.remove(); removeErr != 0)
+      return fail(pathError("remove", copy.path(), removeErr));
     return {};
   }
   const std::string message = pathError(truncated ? "truncate" : "write", path, err).message();
