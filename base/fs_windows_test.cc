@@ -267,5 +267,54 @@ TEST_F(FsWindows, ReadOnlyFileKeepsItsAttribute) {
   EXPECT_EQ(names(), std::vector<std::string>{"ro.go"});
 }
 
+// Run by ConsoleEventsLeaveWholeFilesOnly in a console of its own: writes
+// files until a Ctrl-C that it sends itself ends the run.
+TEST(FsWindowsConsole, DISABLED_WritesUntilInterrupted) {
+  const std::string data(4 << 20, 'n');
+  CreateThread(
+      nullptr, 0,
+      [](void*) -> DWORD {
+        Sleep(200);
+        if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+          CloseHandle(CreateFileW(L"no-console", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(writeFile("f" + std::to_string(i % 100) + ".go", data));
+  }
+  CloseHandle(CreateFileW(L"finished", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+}
+
+// Ctrl-C in the middle of a run of writes, new files and rewrites in place
+// (hidden ones) alike: every file is whole, old or new, and nothing of the
+// run's own is left.
+TEST_F(FsWindows, ConsoleEventsLeaveWholeFilesOnly) {
+  for (int i = 0; i < 100; i += 2) {
+    put("f" + std::to_string(i) + ".go", "old");
+    SetFileAttributesW(toUtf16("f" + std::to_string(i) + ".go")->c_str(), FILE_ATTRIBUTE_HIDDEN);
+  }
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring command =
+      L"\"" + std::wstring(exe) +
+      L"\" --gtest_filter=FsWindowsConsole.DISABLED_WritesUntilInterrupted --gtest_also_run_disabled_tests";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si,
+                             &pi));
+  WaitForSingleObject(pi.hProcess, 120000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  if (attributes("no-console") != INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no console to send Ctrl-C to";
+  EXPECT_EQ(attributes("finished"), INVALID_FILE_ATTRIBUTES) << "the run was not interrupted";
+  for (const std::string& name : names()) {
+    ASSERT_EQ(name.rfind("f", 0), 0u) << "left behind: " << name;
+    const std::string got = content(name);
+    EXPECT_TRUE(got == "old" || got == std::string(4 << 20, 'n')) << name << " holds " << got.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace vask::fs
