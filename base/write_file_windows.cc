@@ -60,6 +60,7 @@ DWORD writeAll(HANDLE h, std::string_view data) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), 1 << 30));
     DWORD done = 0;
     if (!WriteFile(h, data.data(), chunk, &done, nullptr)) return GetLastError();
+    if (done == 0) return ERROR_WRITE_FAULT;  // a device that takes nothing
     data.remove_prefix(done);
   }
   return 0;
