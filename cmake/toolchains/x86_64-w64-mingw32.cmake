@@ -13,8 +13,8 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 # Programs run on the build machine (the Go toolchain among them); headers,
 # libraries and packages are the target's, from the compiler's own tree or
-# the prefix named in CMAKE_PREFIX_PATH. tl-expected, which is header-only,
-# comes from the system's libexpected-dev.
+# the prefix named in CMAKE_PREFIX_PATH, which is searched before the
+# system's directories (scripts/windows-deps copies tl-expected there too).
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)

@@ -16,11 +16,9 @@ std::string localTimestamp(std::time_t t) {
   FILETIME utcFile{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
   SYSTEMTIME utc{};
   SYSTEMTIME local{};
-  DYNAMIC_TIME_ZONE_INFORMATION zone{};
-  const bool haveZone = GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID;
-  if (!FileTimeToSystemTime(&utcFile, &utc) ||
-      !(haveZone ? SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local)
-                 : SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))) {
+  // The zone in force (null): its bias and daylight-saving dates, which Go
+  // reads with GetTimeZoneInformation too.
+  if (!FileTimeToSystemTime(&utcFile, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
     local = utc;  // Go falls back to UTC when the zone cannot be read
   }
   char buf[32];

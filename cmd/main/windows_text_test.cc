@@ -37,7 +37,9 @@ TEST(WindowsText, UnpairedSurrogatesBecomeTheReplacementCharacter) {
   EXPECT_EQ(fromUtf16(u"a\u00e9\u4e16"), "a\xc3\xa9\xe4\xb8\x96");
   EXPECT_EQ(fromUtf16(u"\U0001F600"), "\xf0\x9f\x98\x80");
   const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0xDC00, 0xD83D, 0};
-  EXPECT_EQ(fromUtf16(lone), "a\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(fromUtf16(lone),
+            "a\xef\xbf\xbd"
+            "b\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST(WindowsText, ConsoleTextKeepsAnIncompleteCharacterForTheNextWrite) {
