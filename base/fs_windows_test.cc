@@ -3,6 +3,9 @@
 // down: they are the system's own, and differ between Windows and Wine.
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +235,45 @@ TEST_F(FsWindows, RewrittenInPlaceWhereAReplacementWouldLoseSomething) {
   std::vector<std::string> want = {"address.go", "hidden.go", "linked.go"};
   if (linked) want.push_back("other.go");
   EXPECT_EQ(got, want);
+}
+
+// A file with an access control list of its own, which a new file in the
+// directory would not inherit, is rewritten in place and keeps it.
+TEST_F(FsWindows, OwnAccessControlListIsKept) {
+  put("acl.go", "old");
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  // Protected: Everyone may do all, the directory's inheritable entries do not apply.
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1, &sd,
+                                                                   nullptr));
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted);
+  const DWORD set = SetNamedSecurityInfoW(const_cast<wchar_t*>(L"acl.go"), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                          nullptr, dacl, nullptr);
+  LocalFree(sd);
+  if (set != ERROR_SUCCESS) GTEST_SKIP() << "the file system keeps no access control list: " << errorText(set);
+  const auto daclText = [] {
+    PSECURITY_DESCRIPTOR got = nullptr;
+    std::wstring text;
+    if (GetNamedSecurityInfoW(L"acl.go", SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &got) == ERROR_SUCCESS) {
+      LPWSTR sddl = nullptr;
+      if (ConvertSecurityDescriptorToStringSecurityDescriptorW(got, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &sddl,
+                                                               nullptr)) {
+        text = sddl;
+        LocalFree(sddl);
+      }
+      LocalFree(got);
+    }
+    return text;
+  };
+  const std::wstring before = daclText();
+  const unsigned long long index = fileIndex("acl.go");
+  ASSERT_TRUE(writeFile("acl.go", "new"));
+  EXPECT_EQ(content("acl.go"), "new");
+  EXPECT_EQ(fileIndex("acl.go"), index);
+  EXPECT_EQ(daclText(), before);
 }
 
 // A handle as Go's os.Open takes it (shared for reading and writing, not for

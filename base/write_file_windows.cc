@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/fs.h"
@@ -119,7 +120,12 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
 
   // Creates the file, marked for deletion unless keep; 0 or the error code.
+  // The creation and the mark are one step, so that a console event does
+  // not end the run between the two; a copy (keep) is made in the step of
+  // the rewrite that makes it.
   DWORD create(bool keep) {
+    std::optional<cleanup::Step> step;
+    if (!keep) step.emplace();
     const size_t at = nameStart(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
       char suffix[32];
