@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -429,7 +430,20 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     if (onlyAReplacementMeets(err)) return false;
     return fail(pathError("open", path, err));
   }
-  // Owner and group first: changing them clears the set-ID bits.
+  // A named new file is filled first: should it be refused below and its
+  // removal then fail, what the error names holds the new text whole.
+  const bool fillFirst = !file.unnamed();
+  auto fill = [&]() -> std::optional<Result<bool>> {
+    if (const int err = writeAllOrErrno(file.fd(), data); err != 0) {
+      if (err == ENOSPC || err == EDQUOT) return refused();
+      return failed(pathError("write", path, err));
+    }
+    return std::nullopt;
+  };
+  if (fillFirst) {
+    if (auto stop = fill()) return std::move(*stop);
+  }
+  // Owner and group before the bits: changing them clears the set-ID bits.
   if (st.st_uid != ::geteuid() || st.st_gid != ::getegid() || setGroupDir) {
     if (ops::fchown(file.fd(), st.st_uid, st.st_gid) != 0) {
       if (errno == EPERM) return refused();  // only root may give a file away
@@ -441,9 +455,8 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     return failed(pathError("chmod", path, errno));
   }
   if (!setXattrs(file.fd(), attrs)) return refused();
-  if (const int err = writeAllOrErrno(file.fd(), data); err != 0) {
-    if (err == ENOSPC || err == EDQUOT) return refused();
-    return failed(pathError("write", path, err));
+  if (!fillFirst) {
+    if (auto stop = fill()) return std::move(*stop);
   }
   bool closeFailed = false;
   if (const int err = file.placeOver(dir.name(), closeFailed); err != 0) {

@@ -268,7 +268,11 @@ TEST_F(GenerateTest, FailedWriteKeepsTheEarlierFileWhole) {
             "d 0755 user\n"
             "f 0644 user/users.go\n");
 
-  if (::geteuid() == 0) return;  // root writes into read-only directories
+  // A read-only file in a directory that takes no new file stops a user
+  // whom permissions bind (either alone would not: the file would be
+  // replaced, or rewritten in place). Root passes both checks.
+  if (::geteuid() == 0) return;
+  ASSERT_EQ(::chmod(dir_.join("db/schema.go").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir_.join("db").c_str(), 0555), 0);
   expectFailure(run("db", nullptr), "open db/schema.go: permission denied");
   EXPECT_EQ(file("db/schema.go"), earlierRegistry);

@@ -29,6 +29,7 @@
 #include <map>
 #include <set>
 
+#include "base/fs_platform_posix.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
@@ -155,7 +156,12 @@ struct Case {
   Inode usersInode, registryInode;
 };
 
-std::string needsRoot() { return ::geteuid() == 0 ? "" : "needs root to set the tree up"; }
+// Why a case cannot be set up by anyone but root ("" for root).
+std::string needsRoot(const std::string& toDo) { return ::geteuid() == 0 ? "" : "needs root " + toDo; }
+
+// For anyone but root, every file of the tree is their own, and there is no
+// second account to run as.
+const char kAnotherOwner[] = "to give the tree an owner other than the user who runs vask";
 
 std::string chownAll(const std::string& root, uid_t uid, gid_t gid, bool dirsToo) {
   for (const auto& e : fsys::recursive_directory_iterator(root)) {
@@ -175,14 +181,19 @@ std::string chmodIn(const std::string& root, mode_t dirMode, mode_t fileMode) {
 }
 
 std::string flagCase(Fixture& f, const std::string& path, int flag) {
-  if (std::string why = needsRoot(); !why.empty()) return why;
+  if (std::string why = needsRoot("to set chattr +a or +i (CAP_LINUX_IMMUTABLE)"); !why.empty()) return why;
+  // An append-only directory takes a new file but not its rename or
+  // removal, so the flag must be known before anything is made there.
+  if (!VASK_HAVE_STATX && flag == FS_APPEND_FL && fsys::is_directory(path)) {
+    return "this build reads no inode attributes (no statx), so it cannot tell an append-only directory";
+  }
   if (std::string why = setFlag(path, flag, true); !why.empty()) return "the file system takes no chattr: " + why;
   f.undo.push_back(path);
   return "";
 }
 
 std::string bindCase(Fixture& f) {
-  if (std::string why = needsRoot(); !why.empty()) return why;
+  if (std::string why = needsRoot("to bind-mount files"); !why.empty()) return why;
   for (const std::string& target : {f.users(), f.registry()}) {
     const std::string source = f.work + "/keep/" + fsys::path(target).filename().string();
     fsys::copy_file(target, source);
@@ -195,7 +206,9 @@ std::string bindCase(Fixture& f) {
 }
 
 std::string xattrCase(Fixture& f) {
-  if (std::string why = needsRoot(); !why.empty()) return why;
+  if (!VASK_HAVE_XATTR) {
+    return "this build has no f*xattr calls and takes the system for one without extended attributes";
+  }
   const std::string acl = aclValue();
   for (const std::string& path : {f.users(), f.registry()}) {
     if (::setxattr(path.c_str(), "user.vask.origin", "earlier", 7, 0) != 0) {
@@ -231,28 +244,47 @@ TEST(RerunKeepsEverything, CasesAsOpeningWithTruncationWouldEndThem) {
   const Case cases[] = {
       {"root over another user's tree, with bits of its own",
        [](Fixture& f) {
-         if (std::string why = needsRoot(); !why.empty()) return why;
+         if (std::string why = needsRoot(kAnotherOwner); !why.empty()) return why;
          if (std::string why = chmodIn(f.out(), 0750, 0640); !why.empty()) return why;
          return chownAll(f.out(), kNobody, kNobody, true);
        },
        false, 0, "", "", F::New, F::New, Inode::Replaced, Inode::Replaced},
-      {"root over files with user and security attributes and an ACL", xattrCase, false, 0, "", "", F::New, F::New,
+      {"over files with user and security attributes and an ACL", xattrCase, false, 0, "", "", F::New, F::New,
        Inode::Replaced, Inode::Replaced},
       {"unprivileged, root's 0755 directories holding root's 0666 files",
-       [](Fixture& f) { return chmodIn(f.out(), 0755, 0666); }, true, 0, "", "", F::New, F::New, Inode::Kept,
-       Inode::Kept},
+       [](Fixture& f) {
+         if (std::string why = needsRoot(kAnotherOwner); !why.empty()) return why;
+         return chmodIn(f.out(), 0755, 0666);
+       },
+       true, 0, "", "", F::New, F::New, Inode::Kept, Inode::Kept},
       {"unprivileged, root's 0755 directories holding the user's own files",
        [](Fixture& f) {
-         if (std::string why = needsRoot(); !why.empty()) return why;
+         if (std::string why = needsRoot(kAnotherOwner); !why.empty()) return why;
          return chownAll(f.out(), kNobody, kNobody, false);
        },
        true, 0, "", "", F::New, F::New, Inode::Kept, Inode::Kept},
       {"unprivileged, sticky 1777 directories holding another user's 0666 files",
-       [](Fixture& f) { return chmodIn(f.out(), 01777, 0666); }, true, 0, "", "", F::New, F::New, Inode::Kept,
-       Inode::Kept},
+       [](Fixture& f) {
+         if (std::string why = needsRoot(kAnotherOwner); !why.empty()) return why;
+         return chmodIn(f.out(), 01777, 0666);
+       },
+       true, 0, "", "", F::New, F::New, Inode::Kept, Inode::Kept},
       {"unprivileged, 0777 directories holding root's 0666 files",
-       [](Fixture& f) { return chmodIn(f.out(), 0777, 0666); }, true, 0, "", "", F::New, F::New, Inode::Kept,
-       Inode::Kept},
+       [](Fixture& f) {
+         if (std::string why = needsRoot(kAnotherOwner); !why.empty()) return why;
+         return chmodIn(f.out(), 0777, 0666);
+       },
+       true, 0, "", "", F::New, F::New, Inode::Kept, Inode::Kept},
+      // The one of these that a user can set up alone: a tree of their own
+      // whose directories they made read-only.
+      {"unprivileged, the user's own 0555 directories holding the user's own files",
+       [](Fixture& f) {
+         if (dropsPrivileges()) {
+           if (std::string why = chownAll(f.out(), kNobody, kNobody, true); !why.empty()) return why;
+         }
+         return chmodIn(f.out(), 0555, 0644);
+       },
+       true, 0, "", "", F::New, F::New, Inode::Kept, Inode::Kept},
       {"chattr +i on the table directory", [](Fixture& f) { return flagCase(f, f.out() + "/user", FS_IMMUTABLE_FL); },
        false, 0, "", "", F::New, F::New, Inode::Kept, Inode::Replaced},
       {"chattr +a on the table directory", [](Fixture& f) { return flagCase(f, f.out() + "/user", FS_APPEND_FL); },

@@ -1,6 +1,8 @@
 # scripts/release refuses, before building anything, a version that is not
-# MAJOR.MINOR.PATCH (status 2) and a checkout with uncommitted changes
-# (status 1). It runs in a clone of HEAD, which it then changes.
+# MAJOR.MINOR.PATCH (status 2), a checkout with uncommitted changes and one
+# whose CHANGELOG.md's top section is not the version's: "Unreleased" or
+# another version (status 1). It runs in a clone of HEAD, which it then
+# changes.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 [ -e "$source_dir/.git" ] || { echo "SKIP: $source_dir is not a git checkout" >&2; exit 77; }
 
@@ -26,4 +28,19 @@ expect_refusal 2 1.0.0 2.0.0
 echo "a local change" >> "$clone/README.md"
 expect_refusal 1 1.0.0
 grep -q 'uncommitted changes' "$scratch/stderr" || fail "the refusal does not name the uncommitted changes"
+git -C "$clone" checkout --quiet README.md
+
+# Commits CHANGELOG.md with TITLE as its top section's.
+top_section() {
+  sed -i "0,/^## .*/s//## $1/" "$clone/CHANGELOG.md"
+  git -C "$clone" -c user.name="vask tests" -c user.email=tests@vask.invalid -c commit.gpgsign=false \
+    commit --quiet --allow-empty --all --message "CHANGELOG: $1"
+}
+top_section Unreleased
+expect_refusal 1 "$version"
+grep -q "top section is \"Unreleased\"" "$scratch/stderr" || fail "the refusal does not name the Unreleased section: $(cat "$scratch/stderr")"
+top_section 1.0.1
+expect_refusal 1 "$version"
+grep -q "top section is \"1.0.1\", not $version" "$scratch/stderr" ||
+  fail "the refusal does not name the other version: $(cat "$scratch/stderr")"
 echo "refusals: ok"

@@ -54,6 +54,7 @@ $listing"
   cmp "$source_dir/README.md" "$unpacked/README.md"
   cmp "$source_dir/LICENSE" "$unpacked/LICENSE"
   cmp "$source_dir/CHANGELOG.md" "$unpacked/CHANGELOG.md"
+  expect_equal "top section of CHANGELOG.md ($arch)" "## $version" "$(grep -m 1 '^## ' "$unpacked/CHANGELOG.md")"
   cmp "$source_dir/man/vask.1" "$unpacked/share/man/man1/vask.1"
   grep -q '^Copyright (c) 2026 The vask authors$' "$unpacked/LICENSE" || fail "LICENSE lacks the copyright line"
 
