@@ -31,11 +31,13 @@ Status mkdirAll(const std::string& path, mode_t perm);
 Status makeDir(const std::string& path, mode_t perm);
 
 // Writes data to the file at path as opening it with truncation and writing
-// would, with everything such a rewrite keeps, and never half done. A new
-// file is written into an unnamed file in its directory and linked to its
-// name once complete (a hidden temporary file where the file system has no
-// unnamed ones, removed again by a SIGINT, SIGTERM or SIGHUP), so that it
-// appears whole or not at all; it gets the bits 0644 less the umask. An
+// would, with everything such a rewrite keeps, and never half done. On
+// POSIX (write_file_posix.cc; Windows' counterpart, write_file_windows.cc,
+// says how it does the same there): a new file is written into an unnamed
+// file in its directory and linked to its name once complete (a hidden
+// temporary file where the file system has no unnamed ones, removed again
+// by a SIGINT, SIGTERM or SIGHUP), so that it appears whole or not at all;
+// it gets the bits 0644 less the umask. An
 // existing regular file is replaced by a complete new file renamed over it
 // where the new file can take its single link, owner, group, bits and
 // extended attributes (ACLs with them) in a directory that lets the rename

@@ -3,6 +3,9 @@
 // down: they are the system's own, and differ between Windows and Wine.
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +26,8 @@ class FsWindows : public ::testing::Test {
     wchar_t tmp[MAX_PATH];
     ASSERT_NE(GetTempPathW(MAX_PATH, tmp), 0u);
     GetCurrentDirectoryW(MAX_PATH, previous_);
-    dir_ = std::wstring(tmp) + L"vask-fs-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(++count_);
+    dir_ =
+        std::wstring(tmp) + L"vask-fs-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count_);
     ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr));
     ASSERT_TRUE(SetCurrentDirectoryW(dir_.c_str()));
   }
@@ -68,8 +71,8 @@ class FsWindows : public ::testing::Test {
   }
 
   static void put(const std::string& path, const std::string& content) {
-    const HANDLE h = CreateFileW(toUtf16(path)->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        CreateFileW(toUtf16(path)->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     DWORD done = 0;
     WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &done, nullptr);
@@ -128,7 +131,7 @@ TEST(WidePathWindows, LongPathsAsGoFixesThem) {
   const std::string deep = "C:\\" + std::string(250, 'a');
   EXPECT_EQ(fixLongPath("C:\\short\\x.go"), "C:\\short\\x.go");
   EXPECT_EQ(fixLongPath(deep + "/./b//c\\"), "\\\\?\\" + deep + "\\b\\c");
-  EXPECT_EQ(fixLongPath(deep + "\\..\\b"), deep + "\\..\\b");  // ".." is left to the system
+  EXPECT_EQ(fixLongPath(deep + "\\..\\b"), deep + "\\..\\b");            // ".." is left to the system
   EXPECT_EQ(fixLongPath(std::string(250, 'a')), std::string(250, 'a'));  // relative
   const std::string unc = "\\\\srv\\share\\" + std::string(250, 'a');
   EXPECT_EQ(fixLongPath(unc), unc);
@@ -234,6 +237,45 @@ TEST_F(FsWindows, RewrittenInPlaceWhereAReplacementWouldLoseSomething) {
   EXPECT_EQ(got, want);
 }
 
+// A file with an access control list of its own, which a new file in the
+// directory would not inherit, is rewritten in place and keeps it.
+TEST_F(FsWindows, OwnAccessControlListIsKept) {
+  put("acl.go", "old");
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  // Protected: Everyone may do all, the directory's inheritable entries do not apply.
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1, &sd,
+                                                                   nullptr));
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted);
+  const DWORD set = SetNamedSecurityInfoW(const_cast<wchar_t*>(L"acl.go"), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                          nullptr, dacl, nullptr);
+  LocalFree(sd);
+  if (set != ERROR_SUCCESS) GTEST_SKIP() << "the file system keeps no access control list: " << errorText(set);
+  const auto daclText = [] {
+    PSECURITY_DESCRIPTOR got = nullptr;
+    std::wstring text;
+    if (GetNamedSecurityInfoW(L"acl.go", SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &got) == ERROR_SUCCESS) {
+      LPWSTR sddl = nullptr;
+      if (ConvertSecurityDescriptorToStringSecurityDescriptorW(got, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &sddl,
+                                                               nullptr)) {
+        text = sddl;
+        LocalFree(sddl);
+      }
+      LocalFree(got);
+    }
+    return text;
+  };
+  const std::wstring before = daclText();
+  const unsigned long long index = fileIndex("acl.go");
+  ASSERT_TRUE(writeFile("acl.go", "new"));
+  EXPECT_EQ(content("acl.go"), "new");
+  EXPECT_EQ(fileIndex("acl.go"), index);
+  EXPECT_EQ(daclText(), before);
+}
+
 // A handle as Go's os.Open takes it (shared for reading and writing, not for
 // deleting) refuses a rename over the file; the rewrite goes through it.
 TEST_F(FsWindows, FileHeldOpenIsRewrittenInPlace) {
@@ -265,6 +307,55 @@ TEST_F(FsWindows, ReadOnlyFileKeepsItsAttribute) {
   }
   EXPECT_TRUE(attributes("ro.go") & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(names(), std::vector<std::string>{"ro.go"});
+}
+
+// Run by ConsoleEventsLeaveWholeFilesOnly in a console of its own: writes
+// files until a Ctrl-C that it sends itself ends the run.
+TEST(FsWindowsConsole, DISABLED_WritesUntilInterrupted) {
+  const std::string data(4 << 20, 'n');
+  CreateThread(
+      nullptr, 0,
+      [](void*) -> DWORD {
+        Sleep(200);
+        if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+          CloseHandle(CreateFileW(L"no-console", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(writeFile("f" + std::to_string(i % 100) + ".go", data));
+  }
+  CloseHandle(CreateFileW(L"finished", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+}
+
+// Ctrl-C in the middle of a run of writes, new files and rewrites in place
+// (hidden ones) alike: every file is whole, old or new, and nothing of the
+// run's own is left.
+TEST_F(FsWindows, ConsoleEventsLeaveWholeFilesOnly) {
+  for (int i = 0; i < 100; i += 2) {
+    put("f" + std::to_string(i) + ".go", "old");
+    SetFileAttributesW(toUtf16("f" + std::to_string(i) + ".go")->c_str(), FILE_ATTRIBUTE_HIDDEN);
+  }
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring command =
+      L"\"" + std::wstring(exe) +
+      L"\" --gtest_filter=FsWindowsConsole.DISABLED_WritesUntilInterrupted --gtest_also_run_disabled_tests";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si,
+                             &pi));
+  WaitForSingleObject(pi.hProcess, 120000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  if (attributes("no-console") != INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no console to send Ctrl-C to";
+  EXPECT_EQ(attributes("finished"), INVALID_FILE_ATTRIBUTES) << "the run was not interrupted";
+  for (const std::string& name : names()) {
+    ASSERT_EQ(name.rfind("f", 0), 0u) << "left behind: " << name;
+    const std::string got = content(name);
+    EXPECT_TRUE(got == "old" || got == std::string(4 << 20, 'n')) << name << " holds " << got.size() << " bytes";
+  }
 }
 
 }  // namespace

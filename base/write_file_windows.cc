@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/fs.h"
@@ -60,6 +61,7 @@ DWORD writeAll(HANDLE h, std::string_view data) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), 1 << 30));
     DWORD done = 0;
     if (!WriteFile(h, data.data(), chunk, &done, nullptr)) return GetLastError();
+    if (done == 0) return ERROR_WRITE_FAULT;  // a device that takes nothing
     data.remove_prefix(done);
   }
   return 0;
@@ -118,7 +120,12 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
 
   // Creates the file, marked for deletion unless keep; 0 or the error code.
+  // The creation and the mark are one step, so that a console event does
+  // not end the run between the two; a copy (keep) is made in the step of
+  // the rewrite that makes it.
   DWORD create(bool keep) {
+    std::optional<cleanup::Step> step;
+    if (!keep) step.emplace();
     const size_t at = nameStart(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
       char suffix[32];
@@ -232,8 +239,8 @@ Outcome writeNew(const std::string& path, const std::wstring& wide, std::string_
 // The owner, group, DACL and label of the open file, as text; empty when
 // they cannot be read.
 std::wstring securityOf(HANDLE h) {
-  constexpr SECURITY_INFORMATION kWhat =
-      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION;
+  constexpr SECURITY_INFORMATION kWhat = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                         DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION;
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (GetSecurityInfo(h, SE_FILE_OBJECT, kWhat, nullptr, nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS) return L"";
   std::wstring text;
@@ -321,7 +328,8 @@ Status rewriteInPlace(const std::string& path, HANDLE h, bool readable, std::str
   const DWORD err = overwrite(h, data, truncated);
   if (err == 0) {
     if (!haveCopy) return {};
-    if (const DWORD removeErr = copy.remove(); removeErr != 0) return fail(pathError("remove", copy.path(), removeErr));
+    if (const DWORD removeErr = copy.remove(); removeErr != 0)
+      return fail(pathError("remove", copy.path(), removeErr));
     return {};
   }
   const std::string message = pathError(truncated ? "truncate" : "write", path, err).message();

@@ -19,7 +19,7 @@ std::u16string_view wide(const wchar_t* s) {
 
 // The C runtime's argv is not used: it splits by other rules and converts
 // through the ANSI code page.
-std::vector<std::string> programArguments(int, char**) {
+std::vector<std::string> programArguments(int /*argc*/, char** /*argv*/) {
   const wchar_t* line = GetCommandLineW();
   if (line != nullptr && line[0] != 0) return windows_text::splitCommandLine(windows_text::fromUtf16(wide(line)));
   // An empty command line: Go takes the executable's path as the one argument.

@@ -65,19 +65,19 @@ std::string fromUtf16(std::u16string_view text) {
   return out;
 }
 
-std::vector<std::string> splitCommandLine(std::string_view cmd) {
+std::vector<std::string> splitCommandLine(std::string_view commandLine) {
   std::vector<std::string> args;
   size_t i = 0;
-  while (i < cmd.size()) {
-    if (cmd[i] == ' ' || cmd[i] == '\t') {
+  while (i < commandLine.size()) {
+    if (commandLine[i] == ' ' || commandLine[i] == '\t') {
       ++i;
       continue;
     }
     std::string arg;
     bool quoted = false;
     size_t slashes = 0;
-    for (; i < cmd.size(); ++i) {
-      const char c = cmd[i];
+    for (; i < commandLine.size(); ++i) {
+      const char c = commandLine[i];
       if ((c == ' ' || c == '\t') && !quoted) {
         ++i;
         break;
@@ -87,7 +87,7 @@ std::vector<std::string> splitCommandLine(std::string_view cmd) {
         if (slashes % 2 == 0) {
           // The rule of the runtimes before 2008: "" inside quotes is one
           // quote, and the quoting ends.
-          if (quoted && i + 1 < cmd.size() && cmd[i + 1] == '"') {
+          if (quoted && i + 1 < commandLine.size() && commandLine[i + 1] == '"') {
             arg += c;
             ++i;
           }

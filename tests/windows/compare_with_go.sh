@@ -5,7 +5,8 @@
 # a pipe, the exit statuses, the local time of the header line, and the trees
 # that the examples' schemas give.
 # Usage: compare_with_go.sh GROUP WINE_RUN WINE_PREFIX VASK_EXE ORACLE_EXE SOURCE_DIR WORK_DIR
-#   GROUP: program-name, arguments, pipes, exit-status, local-time or examples
+#   GROUP: program-name, arguments, pipes, console, exit-status, local-time
+#   or examples
 set -uo pipefail
 group="$1" wine_run="$2" prefix="$3" vask="$4" oracle="$5" source_dir="$6" work="$7"
 
@@ -82,6 +83,25 @@ case "$group" in
     # Through a pipe whose reader is gone, the run still ends as it would.
     (wine "$vask" -version; echo "status $?" >"$scratch/status") | true
     expect "status with a closed pipe" "status 0" "$(cat "$scratch/status")"
+    ;;
+
+  console)
+    # On a terminal, Wine gives the program a console: what vask writes there
+    # must reach the terminal as what Go writes for the same bytes, which
+    # goes through WriteConsoleW. script(1) provides the terminal.
+    command -v script >/dev/null || { echo "console: SKIPPED: script(1) is missing (bsdutils)"; exit 0; }
+    terminal() { script -qec "$(printf '%q ' "$wine_run" "$prefix" "$@")" /dev/null </dev/null | od -An -v -tx1; }
+    # Each of these writes to one stream only, so that one terminal session
+    # of Go's writes the same.
+    for args in '-zé世界' '-version' '-h'; do
+      wine "$vask" "$args" >"$scratch/out" 2>"$scratch/err"
+      if [ -s "$scratch/out" ]; then
+        want="$(terminal "$oracle" write "$(toHex <"$scratch/out")")"
+      else
+        want="$(terminal "$oracle" writeerr "$(toHex <"$scratch/err")")"
+      fi
+      expect "console output of $args" "$want" "$(terminal "$vask" "$args")"
+    done
     ;;
 
   exit-status)

@@ -1,6 +1,6 @@
 // Command probe prints what Go's os and path/filepath packages do on
 // Windows, one line per case, as the oracle for vask's Windows file seam.
-// Build: GOOS=windows GOARCH=amd64 go build -o probe.exe probe.go
+// Build: GOOS=windows GOARCH=amd64 go build -o probe.exe ./os
 // Run it under wine64 in an empty scratch directory.
 package main
 
