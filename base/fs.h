@@ -1,6 +1,9 @@
-// File-system operations whose errors read as Go programs print them:
-// "open db/schema.go: permission denied", the operation, the path as the
-// caller gave it, and the system's reason with a lower-case first letter.
+// File-system operations whose errors read as Go programs print them on the
+// system at hand: "open db/schema.go: permission denied" on Linux, "open
+// db\schema.go: Access denied." on Windows: the operation, the path as the
+// caller gave it, and the system's own reason. One interface; the
+// implementations are fs_posix.cc with write_file_posix.cc, and
+// fs_windows.cc with write_file_windows.cc, chosen by base/CMakeLists.txt.
 #pragma once
 
 #include <sys/types.h>
@@ -11,8 +14,6 @@
 #include "base/error.h"
 
 namespace vask::fs {
-
-Error pathError(std::string_view op, std::string_view path, int errnum);
 
 // The whole content of the file at path.
 Result<std::string> readFile(const std::string& path);
@@ -30,11 +31,13 @@ Status mkdirAll(const std::string& path, mode_t perm);
 Status makeDir(const std::string& path, mode_t perm);
 
 // Writes data to the file at path as opening it with truncation and writing
-// would, with everything such a rewrite keeps, and never half done. A new
-// file is written into an unnamed file in its directory and linked to its
-// name once complete (a hidden temporary file where the file system has no
-// unnamed ones, removed again by a SIGINT, SIGTERM or SIGHUP), so that it
-// appears whole or not at all; it gets the bits 0644 less the umask. An
+// would, with everything such a rewrite keeps, and never half done. On
+// POSIX (write_file_posix.cc; Windows' counterpart, write_file_windows.cc,
+// says how it does the same there): a new file is written into an unnamed
+// file in its directory and linked to its name once complete (a hidden
+// temporary file where the file system has no unnamed ones, removed again
+// by a SIGINT, SIGTERM or SIGHUP), so that it appears whole or not at all;
+// it gets the bits 0644 less the umask. An
 // existing regular file is replaced by a complete new file renamed over it
 // where the new file can take its single link, owner, group, bits and
 // extended attributes (ACLs with them) in a directory that lets the rename

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -18,9 +17,7 @@
 #include <utility>
 #include <vector>
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
+#include "goformat/block_memory.h"
 
 // Under AddressSanitizer, memory of the arena that holds no live node is
 // poisoned, so that a node used after its rewind is reported.
@@ -98,10 +95,9 @@ class Arena {
  private:
   static constexpr size_t kAlign = 8;  // enough for every node
   static constexpr size_t kFirstBlock = size_t{1} << 16;
-  static constexpr size_t kHugePage = size_t{1} << 21;
 
   struct Free {
-    void operator()(std::byte* p) const { std::free(p); }
+    void operator()(std::byte* p) const { freeBlock(p); }
   };
 
   void* allocate(size_t size, size_t align) {
@@ -141,21 +137,12 @@ class Arena {
     left_ = blocks_[next].size;
   }
 
-  // Blocks double in size. Large ones are made of huge pages where the
-  // system offers them: a big syntax tree then costs far fewer page faults.
+  // Blocks double in size; large ones are whole huge pages (block_memory.h).
   void addBlock(size_t size, size_t at) {
     size_t block = std::max(blockSize_, size);
     blockSize_ = std::min(blockSize_ * 2, 8 * kHugePage);
-    void* p = nullptr;
-    if (block >= kHugePage) {
-      block = (block + kHugePage - 1) & ~(kHugePage - 1);
-      p = std::aligned_alloc(kHugePage, block);
-#ifdef MADV_HUGEPAGE
-      if (p != nullptr) madvise(p, block, MADV_HUGEPAGE);
-#endif
-    } else {
-      p = std::malloc(block);
-    }
+    if (block >= kHugePage) block = (block + kHugePage - 1) & ~(kHugePage - 1);
+    void* p = allocateBlock(block);
     if (p == nullptr) throw std::bad_alloc();
     poison(p, block);
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at),

@@ -19,24 +19,33 @@ TEST(LineDirectiveTest, NumbersAreDecimalDigitsThatFitSixtyFourBits) {
   }
 }
 
+// Go's scanner cleans the name by the rules of the system it runs on; the
+// Windows column is what filepath.Clean gives under GOOS=windows.
 TEST(LineDirectiveTest, FileNamesAreCleanedByTheirTextAlone) {
   struct Case {
     const char* path;
-    const char* want;
+    const char* unix;
+    const char* windows;
   };
   const Case cases[] = {
-      {"x.go", "x.go"},
-      {"./x.go", "x.go"},
-      {"a//b/./c.go", "a/b/c.go"},
-      {"a/../b.go", "b.go"},
-      {"../a/../b", "../b"},
-      {"a/..", "."},
-      {"/../x/./y.go", "/x/y.go"},
-      {"/", "/"},
-      {"a/b/", "a/b"},
-      {"c:\\a.go", "c:\\a.go"},
+      {"x.go", "x.go", "x.go"},
+      {"./x.go", "x.go", "x.go"},
+      {"a//b/./c.go", "a/b/c.go", "a\\b\\c.go"},
+      {"a/../b.go", "b.go", "b.go"},
+      {"../a/../b", "../b", "..\\b"},
+      {"a/..", ".", "."},
+      {"/../x/./y.go", "/x/y.go", "\\x\\y.go"},
+      {"/", "/", "\\"},
+      {"a/b/", "a/b", "a\\b"},
+      {"c:\\a.go", "c:\\a.go", "c:\\a.go"},
+      {"a/../c:", "c:", ".\\c:"},
+      {"c:", "c:", "c:."},
   };
-  for (const Case& c : cases) EXPECT_EQ(path::clean(c.path), c.want) << c.path;
+#ifdef _WIN32
+  for (const Case& c : cases) EXPECT_EQ(path::clean(c.path), c.windows) << c.path;
+#else
+  for (const Case& c : cases) EXPECT_EQ(path::clean(c.path), c.unix) << c.path;
+#endif
 }
 
 }  // namespace

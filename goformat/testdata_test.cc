@@ -1,6 +1,8 @@
 // Runs every case of testdata/, testdata/errors/ and testdata/recovery/:
 // real gofmt results, NAME.in with either the formatted NAME.out or gofmt's
-// complete error message in NAME.err.
+// complete error message in NAME.err. Where Go on Windows words the message
+// otherwise (file names of line directives, cleaned by Windows rules), the
+// Windows build expects testdata/windows/NAME.err instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,17 @@ namespace fs = std::filesystem;
 const fs::path kTestdata = "testdata";
 // Cases are named DIR/NAME, DIR one of these.
 const char* const kCaseDirs[] = {"", "errors", "recovery"};
+#ifdef _WIN32
+const bool kWindows = true;
+#else
+const bool kWindows = false;
+#endif
+
+// The message that gofmt gives for the case on this system.
+fs::path errorFile(const std::string& name) {
+  const fs::path windows = kTestdata / "windows" / (name + ".err");
+  return kWindows && fs::exists(windows) ? windows : kTestdata / (name + ".err");
+}
 
 // Where the formatter knowingly differs from gofmt: an error instead of
 // gofmt's output, with the error expected for the input and for gofmt's
@@ -50,7 +63,7 @@ std::vector<std::string> caseNames(const std::string& extension) {
   for (const char* dir : kCaseDirs) {
     for (const auto& entry : fs::directory_iterator(kTestdata / dir)) {
       if (entry.path().extension() != extension) continue;
-      names.push_back((fs::path(dir) / entry.path().stem()).string());
+      names.push_back((fs::path(dir) / entry.path().stem()).generic_string());
     }
   }
   std::sort(names.begin(), names.end());
@@ -87,7 +100,7 @@ TEST_P(TestdataCase, FormatsLikeGofmt) {
     EXPECT_EQ(*got, readFile(kTestdata / (name + ".out")));
   } else {
     ASSERT_FALSE(got.has_value()) << *got;
-    EXPECT_EQ(got.error().message(), recordedError(readFile(kTestdata / (name + ".err"))));
+    EXPECT_EQ(got.error().message(), recordedError(readFile(errorFile(name))));
   }
 }
 

@@ -8,7 +8,9 @@
 
 namespace vask {
 
-// "YYYY-MM-DD HH:MM:SS" of t in the local time zone (TZ honoured).
+// "YYYY-MM-DD HH:MM:SS" of t in the local time zone as Go's time package
+// finds it on the system: TZ honoured on Unix (local_timestamp_posix.cc), the
+// Windows zone settings on Windows (local_timestamp_windows.cc).
 std::string localTimestamp(std::time_t t);
 
 // The header line with its two line feeds, for a file started at time t.

@@ -1,7 +1,8 @@
 // Runs of a large schema killed at random moments, by SIGKILL and by SIGTERM,
 // first runs and reruns over a complete tree: afterwards every Go file there
 // is whole (as a complete run writes it) and nothing else is there, but for
-// the one thing no program can rule out (see isReplacementInFlight). The
+// the one thing no program can rule out (see isReplacementInFlight, and
+// isNamedNewFile where the system has no unnamed files). The
 // moments come from a seeded generator, spread over the length of a run as
 // the test last saw it here, so that a busy machine's slower runs get their
 // moments too; the seed is printed with every failure, and VASK_KILL_SEED=N
@@ -24,6 +25,7 @@
 #include <random>
 #include <string>
 
+#include "base/fs_platform_posix.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
@@ -102,6 +104,15 @@ double timedRun(const std::string& dir, const std::string& schema) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// DIR/NAME.go for a hidden file DIR/.NAME.go.tmpXXXXXXXX; "" for any other.
+std::string hiddenOriginal(const std::string& rel) {
+  const size_t slash = rel.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash + 1);
+  const std::string name = rel.substr(dir.size());
+  if (!name.starts_with(".") || name.size() < 13 || name.compare(name.size() - 12, 4, ".tmp") != 0) return "";
+  return dir + name.substr(1, name.size() - 13);
+}
+
 // Waits for the run pid to end, for at most seconds (counted from begin);
 // true when it ended in that time, reaped with its status in *status.
 bool endedWithin(pid_t pid, std::chrono::steady_clock::time_point begin, double seconds, int* status) {
@@ -131,21 +142,27 @@ double secondsSince(std::chrono::steady_clock::time_point begin) {
 // system has no call that links a file over an existing name.
 bool isReplacementInFlight(const std::string& rel, const std::string& content,
                            const std::map<std::string, std::string>& whole) {
-  const size_t slash = rel.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash + 1);
-  const std::string name = rel.substr(dir.size());
-  if (!name.starts_with(".") || name.size() < 13 || name.compare(name.size() - 12, 4, ".tmp") != 0) return false;
-  const auto target = whole.find(dir + name.substr(1, name.size() - 13));
+  const auto target = whole.find(hiddenOriginal(rel));
   return target != whole.end() && content.starts_with("// Code generated ") &&
          withoutTimestamps(content) == target->second;
+}
+
+// Where the system has no unnamed files, every file is made under its
+// hidden name and filled in one write before it is renamed: a SIGKILL
+// anywhere in that leaves the name, empty or with the whole new text.
+bool isNamedNewFile(const std::string& rel, const std::string& content,
+                    const std::map<std::string, std::string>& whole) {
+  if (VASK_HAVE_TMPFILE) return false;
+  return content.empty() ? whole.contains(hiddenOriginal(rel)) : isReplacementInFlight(rel, content, whole);
 }
 
 // What is wrong with the tree below dir/out: files that are not whole, and
 // entries that a complete run does not write. inFlight counts the hidden
 // whole files of a replacement in its last moment, which a SIGKILL may
-// leave (and a caught signal never does).
+// leave (and a caught signal never does); named, where it is given, the
+// hidden files of isNamedNewFile.
 std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::string, std::string>& whole,
-                                    bool allExpected, int* inFlight) {
+                                    bool allExpected, int* inFlight, int* named) {
   std::vector<std::string> problems;
   const std::string out = dir + "/out";
   size_t files = 0;
@@ -156,6 +173,10 @@ std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::
     if (it->is_directory()) continue;  // a table directory made before its file
     const auto expected = whole.find(rel);
     if (expected == whole.end() || !it->is_regular_file()) {
+      if (named && it->is_regular_file() && isNamedNewFile(rel, readFile(it->path().string()), whole)) {
+        ++*named;
+        continue;
+      }
       if (inFlight && it->is_regular_file() && isReplacementInFlight(rel, readFile(it->path().string()), whole)) {
         ++*inFlight;
         continue;
@@ -213,6 +234,7 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
     int signal;
   };
   int inFlightLeft = 0;
+  int namedLeft = 0;
   int firstRuns = 0;
   for (const Kind kind : {Kind{"first run, SIGKILL", false, SIGKILL}, Kind{"first run, SIGTERM", false, SIGTERM},
                           Kind{"rerun, SIGKILL", true, SIGKILL}, Kind{"rerun, SIGTERM", true, SIGTERM}}) {
@@ -246,7 +268,8 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
       }
       if (WIFSIGNALED(status)) ++killedMidway;
       int* inFlight = kind.rerun && kind.signal == SIGKILL ? &inFlightLeft : nullptr;
-      for (const std::string& p : problemsIn(dir, whole, kind.rerun, inFlight)) ADD_FAILURE() << p;
+      int* named = kind.signal == SIGKILL ? &namedLeft : nullptr;
+      for (const std::string& p : problemsIn(dir, whole, kind.rerun, inFlight, named)) ADD_FAILURE() << p;
       // The next rerun starts from a tree with nothing of this one's own.
       if (kind.rerun) {
         for (const auto& e : fsys::recursive_directory_iterator(dir + "/out")) {
@@ -264,6 +287,7 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   // the bound only catches a name that outlives its moment.
   EXPECT_LE(inFlightLeft, trialsPerKind / 2) << "hidden whole files left by SIGKILL in reruns";
   if (inFlightLeft > 0) std::cout << inFlightLeft << " hidden whole file(s) left by SIGKILL in reruns\n";
+  if (namedLeft > 0) std::cout << namedLeft << " hidden file(s) of a write without unnamed files left by SIGKILL\n";
 }
 
 }  // namespace

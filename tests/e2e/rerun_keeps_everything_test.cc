@@ -29,6 +29,7 @@
 #include <map>
 #include <set>
 
+#include "base/fs_platform_posix.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
@@ -181,6 +182,11 @@ std::string chmodIn(const std::string& root, mode_t dirMode, mode_t fileMode) {
 
 std::string flagCase(Fixture& f, const std::string& path, int flag) {
   if (std::string why = needsRoot("to set chattr +a or +i (CAP_LINUX_IMMUTABLE)"); !why.empty()) return why;
+  // An append-only directory takes a new file but not its rename or
+  // removal, so the flag must be known before anything is made there.
+  if (!VASK_HAVE_STATX && flag == FS_APPEND_FL && fsys::is_directory(path)) {
+    return "this build reads no inode attributes (no statx), so it cannot tell an append-only directory";
+  }
   if (std::string why = setFlag(path, flag, true); !why.empty()) return "the file system takes no chattr: " + why;
   f.undo.push_back(path);
   return "";
@@ -200,6 +206,9 @@ std::string bindCase(Fixture& f) {
 }
 
 std::string xattrCase(Fixture& f) {
+  if (!VASK_HAVE_XATTR) {
+    return "this build has no f*xattr calls and takes the system for one without extended attributes";
+  }
   const std::string acl = aclValue();
   for (const std::string& path : {f.users(), f.registry()}) {
     if (::setxattr(path.c_str(), "user.vask.origin", "earlier", 7, 0) != 0) {

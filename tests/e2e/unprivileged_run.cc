@@ -39,11 +39,11 @@ std::vector<std::string> candidatePlaces() {
   return dirs;
 }
 
-// Whether the user can list and enter dir, asked of a child process that
-// becomes the user.
+// Whether the user can reach the files in dir (as the loader opens them, by
+// name), asked of a child process that becomes the user.
 bool userReaches(const std::string& dir) {
   const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(becomeTheUser() && ::access(dir.c_str(), R_OK | X_OK) == 0 ? 0 : 1);
+  if (pid == 0) ::_exit(becomeTheUser() && ::access(dir.c_str(), X_OK) == 0 ? 0 : 1);
   int status = 0;
   return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -15,7 +15,7 @@
 #include <map>
 #include <sstream>
 
-#include "base/fs_faults.h"
+#include "base/fs_faults_posix.h"
 #include "tests/e2e/temp_dir.h"
 #include "tests/fault/forked_run.h"
 
@@ -51,8 +51,9 @@ struct Entry {
   mode_t mode = 0;
   uid_t uid = 0;
   gid_t gid = 0;
-  std::string content;            // of a file, read through a link
-  std::pair<dev_t, ino_t> inode;  // of the entry itself, to tell hard links
+  std::string content;              // of a file, read through a link
+  std::pair<dev_t, ino_t> inode;    // of the entry itself, to tell hard links
+  std::pair<dev_t, ino_t> reached;  // of the file a link leads to (the entry's own otherwise)
 };
 using Tree = std::map<std::string, Entry>;  // by path below the root
 
@@ -67,6 +68,8 @@ Tree snapshot(const std::string& root) {
     e.uid = st.st_uid;
     e.gid = st.st_gid;
     e.inode = {st.st_dev, st.st_ino};
+    e.reached = e.inode;
+    if (S_ISLNK(st.st_mode) && ::stat(item.path().c_str(), &st) == 0) e.reached = {st.st_dev, st.st_ino};
     if (!e.dir) e.content = e2e::readFile(item.path().string());
   }
   return tree;
@@ -289,8 +292,9 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
   if (!oneErrorLine && !terminated) problem("standard error is not one error line: " + run.err);
 
   // A copy of earlier content that could not be put back or removed is
-  // kept, and named; it must hold that content whole. Its file may then
-  // hold anything, if the content could not be put back.
+  // kept, and named; it must hold that content whole. Its file (where the
+  // path is a link, the file it leads to) may then hold anything, if the
+  // content could not be put back.
   std::string copy = keptCopy(run.err);
   if (terminated && plan.then != 0) {
     // Terminated after a failed close, which leaves the content in doubt
@@ -340,7 +344,7 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
     } else if (it->second.dir != e.dir) {
       problem("changed kind: " + path);
     } else if (!e.dir && !same(it->second, e, false) && !isNew(path, it->second) &&
-               !(restoreFailed && before.contains(original) && it->second.inode == before.at(original).inode)) {
+               !(restoreFailed && before.contains(original) && it->second.reached == before.at(original).reached)) {
       problem("neither the earlier nor the new file: " + path);
     }
   }

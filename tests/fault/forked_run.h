@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/fs_faults.h"
+#include "base/fs_faults_posix.h"
 
 namespace vask::fault {
 

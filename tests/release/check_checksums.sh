@@ -1,5 +1,5 @@
 # SHA256SUMS names exactly the tarballs and the packages of both
-# architectures, and matches them.
+# architectures and the Windows zip, and matches them.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 expected=""
 for arch in "${architectures[@]}"; do
@@ -7,5 +7,7 @@ for arch in "${architectures[@]}"; do
 $(basename "$(deb_of "$arch")")
 "
 done
+expected+="$(basename "$(zip_of)")
+"
 expect_equal "files named in SHA256SUMS" "${expected%$'\n'}" "$(awk '{print $2}' "$dist/SHA256SUMS")"
 (cd "$dist" && sha256sum --check --strict SHA256SUMS) || fail "SHA256SUMS does not match"

@@ -4,6 +4,10 @@
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # The documentation holds the examples of the source tree as they are.
+# dh_compress compresses the documents of over 4 KiB, as the project's
+# changelog is once it has a few releases.
+changelog_doc=CHANGELOG.md
+[ "$(wc -c <"$source_dir/CHANGELOG.md")" -le 4096 ] || changelog_doc=CHANGELOG.md.gz
 examples="$(cd "$source_dir" && find examples -mindepth 1 \( -type d -printf './usr/share/doc/vask/%p/\n' \) -o -printf './usr/share/doc/vask/%p\n')"
 expected_files="$(LC_ALL=C sort <<EOF_FILES
 ./
@@ -13,7 +17,7 @@ expected_files="$(LC_ALL=C sort <<EOF_FILES
 ./usr/share/
 ./usr/share/doc/
 ./usr/share/doc/vask/
-./usr/share/doc/vask/CHANGELOG.md
+./usr/share/doc/vask/$changelog_doc
 ./usr/share/doc/vask/README.md.gz
 ./usr/share/doc/vask/THIRD-PARTY-NOTICES.gz
 ./usr/share/doc/vask/changelog.gz
@@ -59,7 +63,11 @@ $listing"
     fail "the copyright file is not machine-readable"
   expect_equal "first line of the changelog ($arch)" "vask ($version) $distribution; urgency=medium" \
     "$(zcat "$doc/changelog.gz" | sed -n 1p)"
-  cmp "$source_dir/CHANGELOG.md" "$doc/CHANGELOG.md"
+  if [ "$changelog_doc" = CHANGELOG.md ]; then
+    cmp "$source_dir/CHANGELOG.md" "$doc/CHANGELOG.md"
+  else
+    zcat "$doc/CHANGELOG.md.gz" | cmp - "$source_dir/CHANGELOG.md"
+  fi
   zcat "$doc/README.md.gz" | cmp - "$source_dir/README.md"
   zcat "$root/usr/share/man/man1/vask.1.gz" | cmp - "$source_dir/man/vask.1"
   cmp "$source_dir/debian/static.lintian-overrides" "$root/usr/share/lintian/overrides/vask"

@@ -6,6 +6,7 @@ architectures=(amd64 arm64)
 tarball_of() { echo "$dist/vask-$version-linux-$1.tar.gz"; }
 deb_of() { echo "$dist/vask_${version}_$1.deb"; }
 changes_of() { echo "$work/deb-$1/vask_${version}_$1.changes"; }
+zip_of() { echo "$dist/vask-$version-windows-amd64.zip"; }
 
 # Runs a program built for ARCH: arm64 ones through the emulator, with
 # the arm64 libraries that dpkg installs next to the native ones (-L /).

@@ -1,4 +1,4 @@
-#include "base/target_dir.h"
+#include "base/target_dir_posix.h"
 
 #include <fcntl.h>
 #include <time.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "base/fs.h"
-#include "base/fs_ops.h"
-#include "base/fs_platform.h"
+#include "base/os_error_posix.h"
+#include "base/fs_ops_posix.h"
+#include "base/fs_platform_posix.h"
 
 namespace vask::fs {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "base/target_dir.h"
+#include "base/target_dir_posix.h"
 
 namespace vask::fs {
 

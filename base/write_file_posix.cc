@@ -16,7 +16,7 @@
 // and so ACLs, a directory that takes new entries and lets the rename
 // happen); otherwise, or when making, filling or renaming the new file meets
 // an error that only a replacement meets, it is rewritten in place with its
-// earlier content kept for putting back (base/linked_rewrite.h).
+// earlier content kept for putting back (base/linked_rewrite_posix.h).
 
 #include <fcntl.h>
 #include <limits.h>
@@ -26,17 +26,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/fd_io.h"
+#include "base/fd_io_posix.h"
 #include "base/fs.h"
-#include "base/fs_ops.h"
-#include "base/fs_platform.h"
-#include "base/linked_rewrite.h"
-#include "base/signal_cleanup.h"
-#include "base/target_dir.h"
+#include "base/fs_ops_posix.h"
+#include "base/fs_platform_posix.h"
+#include "base/linked_rewrite_posix.h"
+#include "base/os_error_posix.h"
+#include "base/signal_cleanup_posix.h"
+#include "base/target_dir_posix.h"
 
 namespace vask::fs {
 namespace {
@@ -428,7 +430,20 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     if (onlyAReplacementMeets(err)) return false;
     return fail(pathError("open", path, err));
   }
-  // Owner and group first: changing them clears the set-ID bits.
+  // A named new file is filled first: should it be refused below and its
+  // removal then fail, what the error names holds the new text whole.
+  const bool fillFirst = !file.unnamed();
+  auto fill = [&]() -> std::optional<Result<bool>> {
+    if (const int err = writeAllOrErrno(file.fd(), data); err != 0) {
+      if (err == ENOSPC || err == EDQUOT) return refused();
+      return failed(pathError("write", path, err));
+    }
+    return std::nullopt;
+  };
+  if (fillFirst) {
+    if (auto stop = fill()) return std::move(*stop);
+  }
+  // Owner and group before the bits: changing them clears the set-ID bits.
   if (st.st_uid != ::geteuid() || st.st_gid != ::getegid() || setGroupDir) {
     if (ops::fchown(file.fd(), st.st_uid, st.st_gid) != 0) {
       if (errno == EPERM) return refused();  // only root may give a file away
@@ -440,9 +455,8 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     return failed(pathError("chmod", path, errno));
   }
   if (!setXattrs(file.fd(), attrs)) return refused();
-  if (const int err = writeAllOrErrno(file.fd(), data); err != 0) {
-    if (err == ENOSPC || err == EDQUOT) return refused();
-    return failed(pathError("write", path, err));
+  if (!fillFirst) {
+    if (auto stop = fill()) return std::move(*stop);
   }
   bool closeFailed = false;
   if (const int err = file.placeOver(dir.name(), closeFailed); err != 0) {

@@ -1,9 +1,9 @@
-#include "base/fd_io.h"
+#include "base/fd_io_posix.h"
 
 #include <cerrno>
 
-#include "base/fs.h"
-#include "base/fs_ops.h"
+#include "base/os_error_posix.h"
+#include "base/fs_ops_posix.h"
 
 namespace vask::fs {
 

@@ -1,6 +1,6 @@
 // The calls into the system that vask::fs makes on files and directories.
 // Each one goes through here so that a test can make a chosen call fail
-// (base/fs_faults.h); until a test does, each is the plain system call
+// (base/fs_faults_posix.h); until a test does, each is the plain system call
 // behind one branch that is always predicted right.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "base/fs_platform.h"
+#include "base/fs_platform_posix.h"
 
 #if VASK_HAVE_XATTR
 #include <sys/xattr.h>

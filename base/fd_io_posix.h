@@ -1,4 +1,4 @@
-// Whole transfers on an open descriptor, through the calls of base/fs_ops.h,
+// Whole transfers on an open descriptor, through the calls of base/fs_ops_posix.h,
 // each retrying the calls that a signal interrupts.
 #pragma once
 

@@ -6,22 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
-#include "base/fd_io.h"
-#include "base/fs_ops.h"
+#include "base/fd_io_posix.h"
+#include "base/fs_ops_posix.h"
+#include "base/os_error_posix.h"
 
 namespace vask::fs {
-
-Error pathError(std::string_view op, std::string_view path, int errnum) {
-  std::string reason = std::strerror(errnum);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] + 32);
-  std::string message;
-  message.reserve(op.size() + path.size() + reason.size() + 3);
-  message.append(op).append(" ").append(path).append(": ").append(reason);
-  return Error(std::move(message));
-}
 
 Result<std::string> readFile(const std::string& path) {
   const int fd = ops::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,12 +1,12 @@
-// The slow path of base/fs_ops.h: taken only once a test has called
+// The slow path of base/fs_ops_posix.h: taken only once a test has called
 // record() or failAt(), so none of this runs in the product.
-#include "base/fs_faults.h"
+#include "base/fs_faults_posix.h"
 
 #include <cerrno>
 #include <csignal>
 #include <unordered_map>
 
-#include "base/fs_ops.h"
+#include "base/fs_ops_posix.h"
 
 namespace vask::fs::ops::watched {
 bool gOn = false;

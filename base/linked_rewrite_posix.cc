@@ -1,4 +1,4 @@
-#include "base/linked_rewrite.h"
+#include "base/linked_rewrite_posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <new>
 
-#include "base/fd_io.h"
-#include "base/fs.h"
-#include "base/fs_ops.h"
-#include "base/signal_cleanup.h"
-#include "base/target_dir.h"
+#include "base/fd_io_posix.h"
+#include "base/os_error_posix.h"
+#include "base/fs_ops_posix.h"
+#include "base/signal_cleanup_posix.h"
+#include "base/target_dir_posix.h"
 
 namespace vask::fs {
 namespace {

@@ -1,4 +1,5 @@
 #include "base/fs.h"
+#include "base/os_error_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "base/signal_cleanup.h"
+#include "base/signal_cleanup_posix.h"
 
 #include <fcntl.h>
 #include <limits.h>
