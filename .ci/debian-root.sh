@@ -7,7 +7,7 @@
 # scripts/test and the source package's build need, installed by
 # scripts/install-deps and apt-get build-dep, and the user vaskci. It is
 # kept beside the minimal one, named by a hash of scripts/install-deps and
-# debian/control, so a change of either prepares a new one (the older one
+# debian/control (and this file), so a change prepares a new one (the older one
 # of that release goes). Each run works in an overlay over it (a copy where
 # the kernel has no overlayfs), which it removes at the end.
 
@@ -36,7 +36,7 @@ root_prepared() {
   local release="$1" base roots key dir work
   base="$(scripts/debian-root "$release")" || return 1
   roots="$(dirname "$base")"
-  key="$(cat scripts/install-deps debian/control | sha256sum | cut -c1-12)"
+  key="$(cat scripts/install-deps debian/control .ci/debian-root.sh | sha256sum | cut -c1-12)"
   dir="$roots/$release-prepared-$key"
   if [ -f "$dir/.vask-root-complete" ]; then
     echo "$dir"
@@ -55,7 +55,7 @@ root_prepared() {
   # build dependencies; what they print goes to a log beside the roots.
   local log="$roots/.$release-prepared.log"
   if {
-    chroot "$work" /tmp/vask-deps/scripts/install-deps test bench release fuzz &&
+    chroot "$work" /tmp/vask-deps/scripts/install-deps test bench release fuzz windows &&
       chroot "$work" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq /tmp/vask-deps &&
       chroot "$work" useradd -m -s /bin/bash "$ci_user" &&
       chroot "$work" apt-get clean
