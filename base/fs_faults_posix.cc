@@ -128,6 +128,10 @@ const char* opName(Op op) {
       return "statx";
     case Op::Flistxattr:
       return "flistxattr";
+    case Op::Faccessat:
+      return "faccessat";
+    case Op::Llistxattr:
+      return "llistxattr";
     case Op::Fgetxattr:
       return "fgetxattr";
     case Op::Fsetxattr:
@@ -301,7 +305,17 @@ int statx(int dirFd, const char* name, int flags, unsigned mask, struct ::statx*
 }
 #endif
 
+int faccessat(int dirFd, const char* name, int mode, int flags) {
+  if (judge(Op::Faccessat, pathAt(dirFd, name)) != Verdict::Pass) return -1;
+  return ::faccessat(dirFd, name, mode, flags);
+}
+
 #if VASK_HAVE_XATTR
+ssize_t llistxattr(const char* path, char* list, size_t size) {
+  if (judge(Op::Llistxattr, path) != Verdict::Pass) return -1;
+  return ::llistxattr(path, list, size);
+}
+
 ssize_t flistxattr(int fd, char* list, size_t size) {
   if (judge(Op::Flistxattr, pathOf(fd)) != Verdict::Pass) return -1;
   return ::flistxattr(fd, list, size);

@@ -36,6 +36,8 @@ enum class Op {
   Fgetxattr,
   Fsetxattr,
   Fremovexattr,
+  Faccessat,
+  Llistxattr,
 };
 
 // "open", "write", ...

@@ -40,6 +40,7 @@ int unlinkat(int dirFd, const char* name, int flags);
 int fchmod(int fd, mode_t mode);
 int fchown(int fd, uid_t uid, gid_t gid);
 int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
+int faccessat(int dirFd, const char* name, int mode, int flags);
 #if VASK_HAVE_RENAMEAT2
 int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags);
 #endif
@@ -47,6 +48,7 @@ int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsi
 int statx(int dirFd, const char* name, int flags, unsigned mask, struct ::statx* stx);
 #endif
 #if VASK_HAVE_XATTR
+ssize_t llistxattr(const char* path, char* list, size_t size);
 ssize_t flistxattr(int fd, char* list, size_t size);
 ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
@@ -145,6 +147,11 @@ inline int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, 
     return watched::linkat(fromDirFd, from, toDirFd, to, flags);
   return ::linkat(fromDirFd, from, toDirFd, to, flags);
 }
+inline int faccessat(int dirFd, const char* name, int mode, int flags) {
+  if (watched::gOn) [[unlikely]]
+    return watched::faccessat(dirFd, name, mode, flags);
+  return ::faccessat(dirFd, name, mode, flags);
+}
 #if VASK_HAVE_RENAMEAT2
 inline int renameat2(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
   if (watched::gOn) [[unlikely]]
@@ -160,6 +167,11 @@ inline int statx(int dirFd, const char* name, int flags, unsigned mask, struct :
 }
 #endif
 #if VASK_HAVE_XATTR
+inline ssize_t llistxattr(const char* path, char* list, size_t size) {
+  if (watched::gOn) [[unlikely]]
+    return watched::llistxattr(path, list, size);
+  return ::llistxattr(path, list, size);
+}
 inline ssize_t flistxattr(int fd, char* list, size_t size) {
   if (watched::gOn) [[unlikely]]
     return watched::flistxattr(fd, list, size);

@@ -63,6 +63,17 @@ bool onlyAReplacementMeets(int err) {
   }
 }
 
+// The process's effective owner and group, asked once: a run never
+// changes them.
+uid_t processUid() {
+  static const uid_t uid = ::geteuid();
+  return uid;
+}
+gid_t processGid() {
+  static const gid_t gid = ::getegid();
+  return gid;
+}
+
 // Whether the file system has no unnamed files: old kernels say EISDIR, file
 // systems without them EOPNOTSUPP.
 [[maybe_unused]] bool noUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
@@ -110,17 +121,19 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  // Creates the file with the bits 0644 (less the umask); 0 or an errno.
-  int create() {
+  // Creates the file with the bits mode (less the umask, or as a default
+  // ACL of the directory has it), unnamed unless named is set; 0 or an
+  // errno.
+  int create(mode_t mode = 0644, bool named = false) {
 #if VASK_HAVE_TMPFILE
-    if (!gUnnamedUnusable) {
-      fd_ = ops::openat(dir_.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (!gUnnamedUnusable && !named) {
+      fd_ = ops::openat(dir_.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
       if (fd_ >= 0) return 0;
       if (!noUnnamedFiles(errno)) return errno;
     }
 #endif
     const cleanup::TerminationBlocked blocked;
-    fd_ = dir_.createTemp(0644, tempName_);
+    fd_ = dir_.createTemp(mode, tempName_);
     if (fd_ < 0) {
       tempName_.clear();
       return errno;
@@ -308,6 +321,15 @@ DirFacts dirFactsOf(int dirFd) {
 
 using Xattrs = std::vector<std::pair<std::string, std::string>>;
 
+// The device of a file system that has no extended attributes, once a
+// listing has said so: its files are not asked again.
+bool gNoXattrs = false;
+dev_t gNoXattrsDev = 0;
+[[maybe_unused]] void noXattrsOn(dev_t dev) {
+  gNoXattrs = true;
+  gNoXattrsDev = dev;
+}
+
 // The names of the extended attributes of the file open as fd; false when
 // they cannot be listed (none where the system has none).
 bool xattrNames(int fd, std::vector<std::string>& names) {
@@ -426,7 +448,10 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     if (const int err = file.remove(); err != 0) return fail(removeError(file, err));
     return fail(std::move(error));
   };
-  if (const int err = file.create(); err != 0) {
+  // Made with the old file's bits, but for the set-ID ones, which only the
+  // complete file gets: where the umask or a default ACL leaves them as
+  // they are, no chmod is needed.
+  if (const int err = file.create(st.st_mode & 0777); err != 0) {
     if (onlyAReplacementMeets(err)) return false;
     return fail(pathError("open", path, err));
   }
@@ -444,17 +469,23 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     if (auto stop = fill()) return std::move(*stop);
   }
   // Owner and group before the bits: changing them clears the set-ID bits.
-  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid() || setGroupDir) {
+  const bool chown = st.st_uid != processUid() || st.st_gid != processGid() || setGroupDir;
+  if (chown) {
     if (ops::fchown(file.fd(), st.st_uid, st.st_gid) != 0) {
       if (errno == EPERM) return refused();  // only root may give a file away
       return failed(pathError("chown", path, errno));
     }
   }
-  if (ops::fchmod(file.fd(), st.st_mode & 07777) != 0) {
+  struct stat made;
+  const bool bitsDiffer =
+      chown || ops::fstat(file.fd(), &made) != 0 || (made.st_mode & 07777) != (st.st_mode & 07777);
+  if (bitsDiffer && ops::fchmod(file.fd(), st.st_mode & 07777) != 0) {
     if (errno == EPERM) return refused();
     return failed(pathError("chmod", path, errno));
   }
-  if (!setXattrs(file.fd(), attrs)) return refused();
+  // A new file on a file system without extended attributes has none.
+  const bool mayHaveXattrs = !(gNoXattrs && gNoXattrsDev == st.st_dev);
+  if ((mayHaveXattrs || !attrs.empty()) && !setXattrs(file.fd(), attrs)) return refused();
   if (!fillFirst) {
     if (auto stop = fill()) return std::move(*stop);
   }
@@ -467,10 +498,47 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
   return true;
 }
 
+// Whether the regular file name in dir, which lst describes, may be
+// replaced as it is, known without opening it: the system would let it be
+// opened for writing (faccessat answers as the open does for the bits, ACLs,
+// a read-only mount and an immutable file; an append-only file, which only
+// the open refuses, refuses the rename as well, and so is rewritten in
+// place, where the open refuses it), it has a single link and no extended
+// attributes. False when any of that is not so or not known: the file is
+// then opened and asked.
+bool plainlyReplaceable(const TargetDir& dir, const struct stat& lst, const std::string& path) {
+#ifdef PATH_MAX
+  if (!S_ISREG(lst.st_mode) || lst.st_nlink != 1 || path.size() >= PATH_MAX) return false;
+  if (ops::faccessat(dir.fd(), dir.name().c_str(), W_OK, AT_EACCESS) != 0) return false;
+#if VASK_HAVE_XATTR
+  if (gNoXattrs && gNoXattrsDev == lst.st_dev) return true;
+  // The path, as the caller gave it, leads to the directory of dir.
+  const ssize_t size = ops::llistxattr(path.c_str(), nullptr, 0);
+  if (size < 0 && errno == ENOTSUP) noXattrsOn(lst.st_dev);
+  return size == 0 || (size < 0 && errno == ENOTSUP);
+#else
+  return true;
+#endif
+#else
+  (void)dir;
+  (void)lst;
+  (void)path;
+  return false;
+#endif
+}
+
 // Writes over what the path leads to, lst being what a look at the path's
 // own entry (not following a link) found there.
 Status writeExisting(const TargetDir& dir, const struct stat& lst, const std::string& path, std::string_view data) {
   if (!S_ISREG(lst.st_mode) && !S_ISLNK(lst.st_mode)) return writeThrough(dir, path, data);
+  if (plainlyReplaceable(dir, lst, path)) {
+    const DirFacts facts = dirFactsOf(dir.fd());
+    Result<bool> replaced = false;
+    if (!facts.refusesChanges) replaced = replace(dir, lst, {}, facts.setGroup, path, data);
+    if (!replaced) return fail(replaced.error());
+    if (*replaced) return {};
+    return rewriteInPlace(dir, path, data, !facts.refusesChanges);
+  }
   // Opened as the rewrite opens it, which refuses what it refuses, with
   // its error; not blocking, for a FIFO that appears meanwhile.
   const int fd = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

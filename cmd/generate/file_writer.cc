@@ -57,7 +57,7 @@ FileWriter::~FileWriter() {
     const std::lock_guard lock(mutex_);
     closing_ = true;
   }
-  changed_.notify_all();
+  work_.notify_one();
   thread_.join();
 }
 
@@ -69,27 +69,36 @@ Status FileWriter::failureLocked() {
 
 Status FileWriter::write(std::string dir, std::string path, std::string text) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] {
-    return failure_ || thrown_ || jobs_.empty() || queuedBytes_ + text.size() <= kQueuedBytesLimit;
-  });
+  if (!jobs_.empty() && queuedBytes_ + text.size() > kQueuedBytesLimit) {
+    // Woken once half the room is free, not after every file.
+    callerWaits_ = true;
+    room_.wait(lock, [&] {
+      return failure_ || thrown_ || jobs_.empty() ||
+             (queuedBytes_ <= kQueuedBytesLimit / 2 && queuedBytes_ + text.size() <= kQueuedBytesLimit);
+    });
+    callerWaits_ = false;
+  }
   if (Status s = failureLocked(); !s) return s;
   queuedBytes_ += text.size();
   jobs_.push_back(Job{std::move(dir), std::move(path), std::move(text)});
-  lock.unlock();
-  changed_.notify_all();
+  if (writerWaits_) work_.notify_one();
   return {};
 }
 
 Status FileWriter::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return failure_ || thrown_ || (jobs_.empty() && !busy_); });
+  callerWaits_ = true;
+  room_.wait(lock, [&] { return failure_ || thrown_ || (jobs_.empty() && !busy_); });
+  callerWaits_ = false;
   return failureLocked();
 }
 
 void FileWriter::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+    writerWaits_ = true;
+    work_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+    writerWaits_ = false;
     if (jobs_.empty() || failure_ || thrown_) return;
     Status s;
     std::exception_ptr thrown;
@@ -112,7 +121,9 @@ void FileWriter::run() {
     queuedBytes_ -= size;
     if (thrown) thrown_ = thrown;
     if (!s) failure_ = s.error();
-    changed_.notify_all();
+    if (callerWaits_ && (failure_ || thrown_ || jobs_.empty() || queuedBytes_ <= kQueuedBytesLimit / 2)) {
+      room_.notify_one();
+    }
   }
 }
 

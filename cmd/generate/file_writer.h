@@ -46,7 +46,10 @@ class FileWriter {
   Status failureLocked();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;  // the writer waits for jobs
+  std::condition_variable room_;  // the caller waits for room, or for the end
+  bool writerWaits_ = false;
+  bool callerWaits_ = false;
   std::deque<Job> jobs_;
   size_t queuedBytes_ = 0;
   bool busy_ = false;     // a job is being written

@@ -154,6 +154,14 @@ std::vector<FaultPlan> branchingPlansFor(size_t n, const Event& event) {
     case Op::Fsetxattr:
       plans.push_back({n, EPERM, Mode::Fail});
       break;
+    case Op::Faccessat:
+      // The look before a replacement says no: the open decides.
+      plans.push_back({n, EACCES, Mode::Fail});
+      break;
+    case Op::Llistxattr:
+      // No extended attributes on this file system.
+      plans.push_back({n, ENOTSUP, Mode::Fail});
+      break;
     default:
       break;
   }
