@@ -43,10 +43,13 @@
 namespace vask::fs {
 namespace {
 
-// Errors that making, filling, linking or renaming a new file can meet where
+// Errors that making, filling, linking or renaming a new file, or giving it
+// the old file's owner, bits and extended attributes, can meet where
 // rewriting the old file in place does not: no right to add or rename
-// entries, an immutable or append-only directory, a read-only mount of a
-// bind-mounted file's directory, no room for a second copy, a mount point.
+// entries or to give a file away, an immutable or append-only directory, a
+// read-only mount of a bind-mounted file's directory, no room for a second
+// copy, a mount point, a call the file system does not have (chmod on vfat
+// through FUSE, links on exfat).
 bool onlyAReplacementMeets(int err) {
   switch (err) {
     case EACCES:
@@ -57,6 +60,11 @@ bool onlyAReplacementMeets(int err) {
     case EBUSY:
     case EXDEV:
     case EMLINK:
+    case ENOSYS:
+    case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
       return true;
     default:
       return false;
@@ -163,7 +171,9 @@ class NewFile {
     // the new file is in place and the hidden name is named in the error.
     if (ops::linkat(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str(), 0) != 0) {
       const int err = errno;
-      if (err == EEXIST || !(err == EPERM || err == EOPNOTSUPP || err == EMLINK)) return err;
+      if (err == EEXIST || !(err == EPERM || err == EMLINK || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP)) {
+        return err;
+      }
       // No hard links here: a rename, which would replace a file that
       // appeared at name since the look, a race the run does not take part in.
       return renameOver(name);
@@ -445,13 +455,15 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
   }
   // Owner and group before the bits: changing them clears the set-ID bits.
   if (st.st_uid != ::geteuid() || st.st_gid != ::getegid() || setGroupDir) {
+    // EPERM: only root may give a file away; EINVAL: the owner has no
+    // number in this user namespace.
     if (ops::fchown(file.fd(), st.st_uid, st.st_gid) != 0) {
-      if (errno == EPERM) return refused();  // only root may give a file away
+      if (onlyAReplacementMeets(errno) || errno == EINVAL) return refused();
       return failed(pathError("chown", path, errno));
     }
   }
   if (ops::fchmod(file.fd(), st.st_mode & 07777) != 0) {
-    if (errno == EPERM) return refused();
+    if (onlyAReplacementMeets(errno)) return refused();
     return failed(pathError("chmod", path, errno));
   }
   if (!setXattrs(file.fd(), attrs)) return refused();
