@@ -55,7 +55,8 @@ Status makeDir(const std::string& path, mode_t perm);
 // that could not be put back, or a new file): it is kept, and the error
 // names it. The target and the files beside it are named relative to a
 // descriptor of their directory, so that a path the system takes is never
-// made too long on the way.
+// made too long on the way; a path that opening it whole would refuse
+// (PATH_MAX bytes or more) is refused as that open refuses it.
 Status writeFile(const std::string& path, std::string_view data);
 
 }  // namespace vask::fs

@@ -599,6 +599,11 @@ ShortWay writeNewShort(const std::string& path, std::string_view data, Status& s
 // first looks at the path, without following a link.
 Status writeFile(const std::string& path, std::string_view data) {
   cleanup::installOnce();
+#ifdef PATH_MAX
+  // A path that opening it whole would refuse is refused so: every way
+  // below names the file relative to its directory, which would take it.
+  if (path.size() >= PATH_MAX) return fail(pathError("open", path, ENAMETOOLONG));
+#endif
   if (!gLastExisted) {
     Status status;
     switch (writeNewShort(path, data, status)) {
