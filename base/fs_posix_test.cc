@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -487,6 +488,80 @@ TEST_F(FsTest, EveryRefusedReplacementCallFallsBackToTheRewriteInPlace) {
     }
   }
   EXPECT_GE(tried, 3 * errnums.size());
+}
+
+size_t countOf(faults::Op op) {
+  const std::vector<faults::Event>& events = faults::events();
+  return static_cast<size_t>(std::count_if(events.begin(), events.end(), [op](const auto& e) { return e.op == op; }));
+}
+
+// A rerun on a full disk (a full btrfs refuses every write, and even a
+// truncation to the length a file has): where no byte of the file changed,
+// the error is the plain one of the write, nothing about putting back, and
+// nothing is left beside the file. A rewrite in place that wrote part of
+// the new text puts back only that part, and cuts nothing where the length
+// did not change.
+TEST_F(FsTest, FailedWriteOnAFullDiskSaysWhatHappened) {
+  const std::string earlier = "// the earlier content of the file\n";
+  const std::string data = "// the new content, longer than the earlier one\n";
+  struct Case {
+    const char* dir;
+    bool linked;     // a second link: rewritten in place, not replaced
+    bool halfFirst;  // the rewrite's first write stores half of its bytes, then the disk is full
+  };
+  for (const Case c : {Case{"single", false, false}, Case{"linked", true, false}, Case{"half", true, true}}) {
+    SCOPED_TRACE(c.dir);
+    const std::string path = std::string(c.dir) + "/users.go";
+    auto seed = [&] {
+      ASSERT_EQ(std::system(("rm -rf " + std::string(c.dir)).c_str()), 0);
+      ASSERT_EQ(::mkdir(c.dir, 0755), 0);
+      put(path, earlier);
+      if (c.linked) {
+        ASSERT_EQ(::link(path.c_str(), (std::string(c.dir) + "/other.go").c_str()), 0);
+      }
+    };
+    seed();
+    const std::set<std::string> names = entries(c.dir);
+    faults::record();
+    ASSERT_TRUE(writeFile(path, data));
+    size_t firstPwrite = 0;
+    for (size_t i = faults::count(); i > 0; --i)
+      firstPwrite = faults::events()[i - 1].op == faults::Op::Pwrite ? i : firstPwrite;
+    seed();
+    if (c.halfFirst) {
+      ASSERT_NE(firstPwrite, 0u);
+      faults::failAt(firstPwrite, ENOSPC, faults::Mode::ShortWrite);
+    } else {
+      faults::failAt(1, ENOSPC, faults::Mode::DiskFull);
+    }
+    const Status s = writeFile(path, data);
+    const size_t truncations = countOf(faults::Op::Ftruncate);
+    faults::reset();
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().message(), "write " + path + ": no space left on device");
+    EXPECT_EQ(get(path), earlier);
+    EXPECT_EQ(entries(c.dir), names);
+    EXPECT_EQ(truncations, 0u);
+  }
+}
+
+// The rewrite in place cuts the file only where the new text is shorter
+// than the earlier one: a truncation to the length the file has already
+// would fail on a full btrfs and turn a finished rewrite into a failure.
+TEST_F(FsTest, RewriteInPlaceCutsOnlyAFileLongerThanTheNewText) {
+  const std::string data = "// twenty-four bytes...\n";
+  for (const std::string& earlier : {std::string("short\n"), std::string(data.size(), 'e'), std::string(100, 'l')}) {
+    SCOPED_TRACE(earlier.size());
+    ASSERT_EQ(std::system("rm -rf out && mkdir out"), 0);
+    put("out/users.go", earlier);
+    ASSERT_EQ(::link("out/users.go", "out/other.go"), 0);
+    faults::record();
+    ASSERT_TRUE(writeFile("out/users.go", data));
+    EXPECT_EQ(countOf(faults::Op::Ftruncate), earlier.size() > data.size() ? 1u : 0u);
+    faults::reset();
+    EXPECT_EQ(get("out/other.go"), data);
+    EXPECT_EQ(entries("out"), (std::set<std::string>{"users.go", "other.go"}));
+  }
 }
 
 TEST(PathError, LowerCasesTheReason) {
