@@ -298,21 +298,24 @@ Result<bool> writeNew(const TargetDir& dir, const std::string& path, std::string
 // What the directory of a file to be replaced allows.
 struct DirFacts {
   bool refusesChanges = false;  // append-only or immutable: no rename, no removal
-  bool setGroup = false;        // set-group-ID: new files take the directory's group
+  // New files may take the directory's group: it is set-group-ID, or its
+  // group is not the process's, which a BSD system or a Linux file system
+  // mounted with grpid gives every new file.
+  bool setGroup = false;
 };
 
 DirFacts dirFactsOf(int dirFd) {
   DirFacts facts;
 #if VASK_HAVE_STATX
   struct ::statx stx = {};
-  if (ops::statx(dirFd, "", AT_EMPTY_PATH, STATX_MODE, &stx) == 0) {
+  if (ops::statx(dirFd, "", AT_EMPTY_PATH, STATX_MODE | STATX_GID, &stx) == 0) {
     facts.refusesChanges = (stx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
-    facts.setGroup = (stx.stx_mode & S_ISGID) != 0;
+    facts.setGroup = (stx.stx_mode & S_ISGID) != 0 || stx.stx_gid != ::getegid();
     return facts;
   }
 #endif
   struct stat st;
-  facts.setGroup = ops::fstat(dirFd, &st) != 0 || (st.st_mode & S_ISGID) != 0;
+  facts.setGroup = ops::fstat(dirFd, &st) != 0 || (st.st_mode & S_ISGID) != 0 || st.st_gid != ::getegid();
   return facts;
 }
 
