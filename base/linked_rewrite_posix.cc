@@ -100,26 +100,30 @@ bool makeCopy(const TargetDir& dir, const std::string& earlier, const std::strin
 }  // namespace
 
 Status rewriteInPlace(const TargetDir& dir, const std::string& path, std::string_view data, bool copyBeside) {
-  // Open for reading too, for the copy; a file that may not be written is
-  // refused here, with the error that opening it for writing gives.
-  int fd = ops::openat(dir.fd(), dir.name().c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) {
-    const int probe = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (probe >= 0) {
-      ops::close(probe);
-      return rewriteUnreadable(dir, path, data);
-    }
-    errno = EACCES;
-  }
+  // Opened for writing first, which refuses a file that may not be written
+  // with the error that the rewrite's own open gives; then read, for the
+  // copy, through an open file of its own: vfat through FUSE (fusefat)
+  // writes where the last read of the same open file ended, whatever the
+  // offset asked, and so would keep the old text and report success.
+  int fd = ops::openat(dir.fd(), dir.name().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return fail(pathError("open", path, errno));
+  const int readFd = ops::openat(dir.fd(), dir.name().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (readFd < 0) {
+    const int openErr = errno;
+    ops::close(fd);
+    if (openErr == EACCES) return rewriteUnreadable(dir, path, data);
+    return fail(pathError("open", path, openErr));
+  }
   std::string earlier;
   int err;
   try {
-    err = readAll(fd, earlier);
+    err = readAll(readFd, earlier);
   } catch (const std::bad_alloc&) {
+    ops::close(readFd);
     ops::close(fd);
     throw;
   }
+  ops::close(readFd);  // nothing was written through it
   if (err != 0) {
     ops::close(fd);
     return fail(pathError("read", path, err));
