@@ -409,7 +409,8 @@ TEST_F(FsTest, EveryRefusedReplacementCallFallsBackToTheRewriteInPlace) {
   const std::string seenPath = "seen/users.go";
   faults::record();
   ASSERT_TRUE(writeFile(seenPath, data));
-  const std::vector<faults::Event> events = faults::events();
+  // A copy: reset() clears the record.
+  std::vector<faults::Event> events = faults::events();
   faults::reset();
   // The last of each kind of call: on the new file where both are asked
   // (the old file's attributes are listed first); the old file's for

@@ -208,7 +208,8 @@ TEST(RerunOverExistingFiles, FilePathsPastPathMaxFailAsOpeningThemFails) {
   const std::string earlierUsers = "// earlier users\npackage user\n";
   const std::string earlierRegistry = "// earlier registry\npackage db\n";
   for (size_t longestPath = PATH_MAX - 1; longestPath <= PATH_MAX + 4; ++longestPath) {
-    const std::vector<std::string> names = longOutDir(longestPath - 16 * 251 - std::string("/user/users.go").size());
+    const std::vector<std::string> names =
+        longOutDir(longestPath - size_t{16} * 251 - std::string("/user/users.go").size());
     std::string outDir;
     for (const std::string& name : names) outDir += (outDir.empty() ? "" : "/") + name;
     const std::string usersPath = outDir + "/user/users.go";
