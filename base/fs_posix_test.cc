@@ -362,21 +362,25 @@ std::pair<bool, bool> seedRerun(const std::string& dir) {
 }
 
 // What one write in a forked child gave: the error ("" for success), and
-// whether the planned fault was met.
+// whether the planned faults were met.
 struct ChildWrite {
   std::string error;
   bool faulted = false;
 };
 
-ChildWrite writeInChild(const std::string& path, const std::string& data, size_t failAt, int errnum) {
+// The failAt-th call fails with errnum, and so does the then-th (0: none).
+ChildWrite writeInChild(const std::string& path, const std::string& data, size_t failAt, int errnum,
+                        size_t then = 0) {
   int pipeFds[2];
   EXPECT_EQ(::pipe(pipeFds), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipeFds[0]);
     faults::failAt(failAt, errnum);
+    if (then != 0) faults::alsoFailAt(then, errnum);
     const Status s = writeFile(path, data);
-    const bool faulted = faults::count() >= failAt && faults::events()[failAt - 1].faulted;
+    auto met = [](size_t n) { return n == 0 || (faults::count() >= n && faults::events()[n - 1].faulted); };
+    const bool faulted = met(failAt) && met(then);
     faults::reset();
     const std::string report = std::string(faulted ? "1" : "0") + (s ? "" : s.error().message());
     ::_exit(::write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1);
@@ -460,7 +464,20 @@ TEST_F(FsTest, EveryRefusedReplacementCallFallsBackToTheRewriteInPlace) {
       EXPECT_FALSE(call.madeHere && call.op != faults::Op::Linkat) << faults::opName(call.op) << " was not made";
       continue;
     }
-    for (const int errnum : errnums) {
+    struct Refusal {
+      int errnum;
+      size_t then;  // a second call refused so, or 0
+    };
+    std::vector<Refusal> refusals;
+    for (const int errnum : errnums) refusals.push_back({errnum, 0});
+    if (call.op == faults::Op::Linkat) {
+      // No way to name the unnamed file: its descriptor refused, where that
+      // is the way this system takes, and no /proc.
+      const size_t then = events[n - 1].path.starts_with("/proc/") ? 0 : n + 1;
+      refusals.push_back({ENOENT, then});
+      refusals.push_back({EINVAL, then});
+    }
+    for (const auto [errnum, then] : refusals) {
       const std::string dir = std::string("case-") + faults::opName(call.op) + "-" + strerrorname_np(errnum);
       SCOPED_TRACE(dir);
       seedRerun(dir);
@@ -468,7 +485,7 @@ TEST_F(FsTest, EveryRefusedReplacementCallFallsBackToTheRewriteInPlace) {
       struct stat before;
       ASSERT_EQ(::stat(path.c_str(), &before), 0);
       const std::map<std::string, std::string> attrs = xattrsOf(path);
-      const ChildWrite w = writeInChild(path, data, n, errnum);
+      const ChildWrite w = writeInChild(path, data, n, errnum, then);
       EXPECT_TRUE(w.faulted);
       EXPECT_EQ(w.error, "");
       EXPECT_EQ(get(path), data);

@@ -187,6 +187,9 @@ class NewFile {
   }
 
   // Renames the complete file over the existing file name; 0 or the errno.
+  // An unnamed file that cannot be given a name (no /proc, and its
+  // descriptor refused) fails with ENOENT or EINVAL, and the rest of the
+  // run uses named ones.
   int placeOver(const std::string& name, bool& closeFailed) {
     closeFailed = false;
     if (unnamed()) {
@@ -203,6 +206,7 @@ class NewFile {
           cleanup::setPending(dir_.fd(), tempName_);
         }
       }
+      if (err == ENOENT || err == EINVAL) gUnnamedUnusable = true;
       if (err != 0) return err;
     }
     if (const int err = closeNamed(closeFailed); err != 0) return err;
@@ -474,9 +478,12 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     if (auto stop = fill()) return std::move(*stop);
   }
   bool closeFailed = false;
+  const bool wasUnnamed = file.unnamed();
   if (const int err = file.placeOver(dir.name(), closeFailed); err != 0) {
     if (closeFailed) return failed(pathError("write", path, err));
-    if (onlyAReplacementMeets(err)) return refused();
+    // An unnamed file without a name to rename, or a rename of a name that
+    // went meanwhile: the rewrite in place meets whatever is really there.
+    if (onlyAReplacementMeets(err) || (wasUnnamed && (err == ENOENT || err == EINVAL))) return refused();
     return failed(pathError("rename", path, err));
   }
   return true;
