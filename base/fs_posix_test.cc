@@ -469,6 +469,7 @@ TEST_F(FsTest, EveryRefusedReplacementCallFallsBackToTheRewriteInPlace) {
       size_t then;  // a second call refused so, or 0
     };
     std::vector<Refusal> refusals;
+    refusals.reserve(errnums.size() + 2);
     for (const int errnum : errnums) refusals.push_back({errnum, 0});
     if (call.op == faults::Op::Linkat) {
       // No way to name the unnamed file: its descriptor refused, where that
