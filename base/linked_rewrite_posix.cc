@@ -20,7 +20,8 @@ namespace vask::fs {
 namespace {
 
 // How far a rewrite in place has changed the file: the leading bytes that
-// may differ from the earlier content, and the file's length now.
+// may differ from the earlier content (SIZE_MAX: any), and the file's
+// length now.
 struct Changed {
   size_t bytes = 0;
   size_t length = 0;
@@ -58,7 +59,7 @@ Status overwrite(int fd, const std::string& path, std::string_view data, Changed
   if (!s || changed.length == data.size()) return s;
   if (ops::ftruncate(fd, static_cast<off_t>(data.size())) != 0) return fail(pathError("truncate", path, errno));
   // The bytes past the new end are gone: all of the earlier ones changed.
-  changed.bytes = changed.length;
+  changed.bytes = SIZE_MAX;
   changed.length = data.size();
   return s;
 }
