@@ -48,6 +48,16 @@ std::string renderWholeRuns(const WholeRunSet& w, std::vector<Target>& targets) 
     const double r = m->figures.rerunSeconds / m->figures.rerunFloorSeconds;
     targets.push_back({"rerun / temporary-and-rename floor, " + m->run.label, fixed(r, 2), "≤ 1.25", r <= 1.25});
   }
+  // The write path's own targets, on the run of 10,000 tables: a first run
+  // within a tenth of copying its tree, a rerun no slower than the plainest
+  // replacement of the same files.
+  {
+    const WholeRunFigures& f = w.tables10k.figures;
+    const double fresh = f.vaskSeconds / f.floorSeconds, rerun = f.rerunSeconds / f.rerunFloorSeconds;
+    targets.push_back({"first run / cp -r, " + w.tables10k.run.label, fixed(fresh, 2), "≤ 1.10", fresh <= 1.1});
+    targets.push_back({"rerun / temporary-and-rename floor, " + w.tables10k.run.label + ", at the floor",
+                       fixed(rerun, 2), "≤ 1.00", rerun <= 1.0});
+  }
   const double scaling = perTable(w.tables10k) / perTable(w.tables1k);
   targets.push_back({"time per table, " + grouped(w.tables10k.run.tables) + " / " + grouped(w.tables1k.run.tables) +
                          " tables",
