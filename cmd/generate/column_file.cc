@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include "base/fs.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "cmd/generate/format_step.h"
@@ -65,8 +66,8 @@ std::string columnFileText(std::string_view header, std::string_view packageName
   return text;
 }
 
-Result<std::string> colFile(const std::string& tblName, std::vector<Column> cols, const std::string& outDir,
-                            TitleCaser& caser) {
+Status writeColFile(const std::string& tblName, std::vector<Column> cols, const std::string& outDir,
+                    TitleCaser& caser) {
   const std::string header = headerLineNow();
   const std::string packageName = path::base(outDir);
   const bool large = textEstimate(header, packageName, kImportPath, tblName, cols) >= kLargeText;
@@ -78,7 +79,8 @@ Result<std::string> colFile(const std::string& tblName, std::vector<Column> cols
   if (large) returnFreedMemory();
   Result<std::string> formatted = formatGoCode(text);
   std::string().swap(text);  // only the formatted text is written
-  return formatted;
+  if (!formatted) return fail(std::move(formatted.error()));
+  return fs::writeFile(path::join(outDir, tblName + ".go"), *formatted);
 }
 
 }  // namespace vask

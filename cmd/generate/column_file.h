@@ -16,10 +16,10 @@ namespace vask {
 std::string columnFileText(std::string_view header, std::string_view packageName, std::string_view importPath,
                            std::string_view tblName, const std::vector<Column>& cols, TitleCaser& caser);
 
-// Builds and formats the text of <tblName>.go in the table directory
-// outDir, whose last element names the package. Takes the columns to free
-// them before formatting.
-Result<std::string> colFile(const std::string& tblName, std::vector<Column> cols, const std::string& outDir,
-                            TitleCaser& caser);
+// Builds, formats and writes outDir/<tblName>.go, outDir being the table
+// directory, whose last element names the package. Writes nothing when the
+// text does not format. Takes the columns to free them before formatting.
+Status writeColFile(const std::string& tblName, std::vector<Column> cols, const std::string& outDir,
+                    TitleCaser& caser);
 
 }  // namespace vask
