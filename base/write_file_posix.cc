@@ -130,11 +130,10 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   // Creates the file with the bits mode (less the umask, or as a default
-  // ACL of the directory has it), unnamed unless named is set; 0 or an
-  // errno.
-  int create(mode_t mode = 0644, bool named = false) {
+  // ACL of the directory has it); 0 or an errno.
+  int create(mode_t mode = 0644) {
 #if VASK_HAVE_TMPFILE
-    if (!gUnnamedUnusable && !named) {
+    if (!gUnnamedUnusable) {
       fd_ = ops::openat(dir_.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
       if (fd_ >= 0) return 0;
       if (!noUnnamedFiles(errno)) return errno;
