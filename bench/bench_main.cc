@@ -3,9 +3,13 @@
 // then hostile inputs at two sizes each, then one summary with every target
 // and whether it is met.
 //
-//   vask_bench --vask=PATH --work=DIR [--reps=N] [--quick] [--no-stages]
-//              [--no-whole-runs] [--no-hostile] [--hostile=TEXT]
+//   vask_bench --vask=PATH --work=DIR [--dir=DIR] [--reps=N] [--quick]
+//              [--no-stages] [--no-whole-runs] [--no-hostile] [--hostile=TEXT]
 //              [Google Benchmark flags]
+//
+// --dir=DIR runs the whole-run cases in DIR/vask-bench-runs (made, and
+// removed again), so that any file system can be measured; the schemas,
+// the stages and the hostile inputs stay below --work.
 //
 // The exit status is 0 once the figures are printed, whatever they say: the
 // targets are ratios to judge on a quiet machine, not a test.
@@ -37,6 +41,7 @@ namespace {
 struct Options {
   std::string vaskPath;
   std::string workDir;
+  std::string runDir;  // where the whole runs write; empty: below workDir
   int reps = 5;
   bool quick = false;
   bool stages = true;
@@ -53,6 +58,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.vaskPath = a.substr(7);
     } else if (a.starts_with("--work=")) {
       o.workDir = a.substr(7);
+    } else if (a.starts_with("--dir=")) {
+      o.runDir = a.substr(6);
     } else if (a.starts_with("--reps=")) {
       o.reps = std::max(1, std::atoi(argv[i] + 7));
     } else if (a == "--quick") {
@@ -72,8 +79,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   }
   if (o.workDir.empty() || ((o.wholeRuns || o.hostile) && o.vaskPath.empty())) {
     std::fputs(
-        "usage: vask_bench --vask=PATH --work=DIR [--reps=N] [--quick] [--no-stages] [--no-whole-runs]\n"
-        "                  [--no-hostile] [--hostile=TEXT]\n",
+        "usage: vask_bench --vask=PATH --work=DIR [--dir=DIR] [--reps=N] [--quick] [--no-stages]\n"
+        "                  [--no-whole-runs] [--no-hostile] [--hostile=TEXT]\n",
         stderr);
     return std::nullopt;
   }
@@ -177,6 +184,13 @@ std::string helperPath(const char* name) {
 }
 std::string launcherPath() { return helperPath("vask_measure"); }
 
+// Where the whole runs write their trees: a directory of the benchmark's
+// own, which it removes before and after, also inside a directory the
+// caller named.
+std::string runsDirOf(const Options& opts) {
+  return opts.runDir.empty() ? opts.workDir + "/runs" : opts.runDir + "/vask-bench-runs";
+}
+
 // Writes, checks and runs the whole-run cases; nothing when one fails.
 std::optional<WholeRunSet> runWholeCases(const Options& opts, int scale, int reps) {
   const std::string dir = opts.workDir + "/schemas";
@@ -185,7 +199,7 @@ std::optional<WholeRunSet> runWholeCases(const Options& opts, int scale, int rep
   const WholeRunSetup setup{.launcher = {launcherPath(), opts.workDir + "/measure-report.txt"},
                             .vaskPath = opts.vaskPath,
                             .replaceFloorPath = helperPath("vask_replace_floor"),
-                            .workDir = opts.workDir,
+                            .runsDir = runsDirOf(opts),
                             .reps = reps};
   bool ok = true;
   auto measure = [&](const std::string& label, const std::string& fileName, const std::string& schema, size_t tables,
@@ -236,7 +250,10 @@ int run(int argc, char** argv) {
   SummaryInput summary;
   cpu_set_t cpus;
   summary.cores = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-  summary.fileSystem = fileSystemName(opts->workDir);
+  const bool elsewhere = opts->wholeRuns && !opts->runDir.empty();
+  if (elsewhere) std::filesystem::create_directories(opts->runDir, ec);
+  summary.fileSystem = fileSystemName(elsewhere ? opts->runDir : opts->workDir);
+  if (elsewhere) summary.runDir = opts->runDir;
   summary.reps = opts->quick ? 1 : opts->reps;
 
   if (opts->stages) {
@@ -272,7 +289,7 @@ int run(int argc, char** argv) {
   int missed = 0;
   const std::string out = "\n" + renderSummary(summary, missed);
   std::fputs(out.c_str(), stdout);
-  std::filesystem::remove_all(opts->workDir + "/runs", ec);
+  std::filesystem::remove_all(runsDirOf(*opts), ec);
   std::filesystem::remove_all(opts->workDir + "/generate", ec);
   std::filesystem::remove_all(opts->workDir + "/hostile", ec);
   return 0;

@@ -169,7 +169,8 @@ std::string renderHostile(const std::vector<HostileCase>& cases, std::vector<Tar
 
 std::string renderSummary(const SummaryInput& in, int& missed) {
   std::string out = "## vask benchmark summary\n\n";
-  out += "Cores (nproc): " + std::to_string(in.cores) + "; file system of the work directory: " + in.fileSystem + ".";
+  const std::string where = in.runDir.empty() ? "the work directory" : "the whole runs' directory, " + in.runDir;
+  out += "Cores (nproc): " + std::to_string(in.cores) + "; file system of " + where + ": " + in.fileSystem + ".";
   if (in.wholeRuns) {
     out += " Whole runs: median of " + std::to_string(in.reps) +
            " after a warm-up, each into a fresh directory; the floor is cp -r of the tree vask wrote; a rerun is "

@@ -36,6 +36,7 @@ struct WholeRunSet {
 struct SummaryInput {
   int cores = 0;
   std::string fileSystem;
+  std::string runDir;  // the directory the whole runs wrote in, when the caller named one
   int reps = 0;
   std::optional<WholeRunSet> wholeRuns;
   std::optional<StageFigures> stages;

@@ -21,7 +21,7 @@ double median(std::vector<double> values) {
 WholeRunFigures measureWholeRun(const WholeRunSetup& setup, const WholeRunCase& c) {
   namespace stdfs = std::filesystem;
   WholeRunFigures figures;
-  const stdfs::path runs = stdfs::path(setup.workDir) / "runs";
+  const stdfs::path runs = setup.runsDir;
   std::error_code ec;
   stdfs::remove_all(runs, ec);
   stdfs::create_directories(runs, ec);

@@ -16,7 +16,7 @@ struct WholeRunSetup {
   std::string vaskPath;
   std::string cpPath = "/bin/cp";
   std::string replaceFloorPath;  // vask_replace_floor
-  std::string workDir;           // schemas and output trees go below it
+  std::string runsDir;           // the output trees go below it; removed before and after
   int reps = 5;                  // timed runs, after one warm-up
 };
 
