@@ -35,6 +35,7 @@
 #include "base/fs.h"
 #include "base/fs_ops_posix.h"
 #include "base/fs_platform_posix.h"
+#include "base/leftovers_posix.h"
 #include "base/linked_rewrite_posix.h"
 #include "base/os_error_posix.h"
 #include "base/signal_cleanup_posix.h"
@@ -182,18 +183,18 @@ class NewFile {
     if (unnamed()) {
       // A rename needs a name to rename: the file gets a hidden one, and
       // is renamed right after, so that a kill that no handler catches
-      // finds that name only between the two calls.
+      // finds that name only between the two calls. What has that name
+      // already was left by such a kill, and goes.
       const cleanup::TerminationBlocked blocked;
+      std::string candidate = dir_.tempName();
       int err = EEXIST;
-      for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        std::string candidate = dir_.tempName();
+      for (int attempt = 0; attempt < 3 && err == EEXIST; ++attempt) {
         err = linkUnnamed(fd_, dir_.fd(), candidate.c_str());
-        if (err == 0) {
-          tempName_ = std::move(candidate);
-          cleanup::setPending(dir_.fd(), tempName_);
-        }
+        if (err == EEXIST && !leftovers::clear(dir_.fd(), candidate)) break;
       }
       if (err != 0) return err;
+      tempName_ = std::move(candidate);
+      cleanup::setPending(dir_.fd(), tempName_);
     }
     if (const int err = closeNamed(closeFailed); err != 0) return err;
     return renameOver(name);

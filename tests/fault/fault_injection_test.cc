@@ -225,20 +225,21 @@ std::string keptCopy(const std::string& err) {
   return "";
 }
 
-// The file that a hidden copy ".NAME.tmpXXXXXXXX" was made of: DIR/NAME.
+// The file that a hidden file of a write, ".NAME.vask-old" (a copy of its
+// earlier content) or ".NAME.vask-new", was made for: DIR/NAME.
 std::string originalOf(const std::string& copy) {
   const size_t slash = copy.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : copy.substr(0, slash + 1);
   const std::string name = copy.substr(dir.size());
-  if (!name.starts_with(".") || name.size() < 13 || name.compare(name.size() - 12, 4, ".tmp") != 0) return "";
-  return dir + name.substr(1, name.size() - 13);
+  if (!name.starts_with(".") || !(name.ends_with(".vask-old") || name.ends_with(".vask-new"))) return "";
+  return dir + name.substr(1, name.size() - 10);
 }
 
-// A temporary file's random part, masked so that the matrix reads the same
-// every time.
-std::string stable(std::string path) {
-  for (size_t at = 0; (at = path.find(".tmp", at)) != std::string::npos; at += 5) path.replace(at + 4, 8, "*");
-  return path;
+// Whether the error line is that of the open or read of a copy that a
+// killed rewrite may have left: it names the copy, which need not exist.
+bool failedOnLeftCopy(const std::string& err) {
+  return (err.starts_with("Error: open ") || err.starts_with("Error: read ")) &&
+         err.find(".vask-old: ") != std::string::npos;
 }
 
 // What is wrong with the tree and console after one faulted run, given the
@@ -331,7 +332,7 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
                    : kept->second.content + "] vs [" +
                          (earlier == before.end() ? std::string("none") : earlier->second.content) + "]"));
     }
-  } else if (run.err.find(".tmp") != std::string::npos) {
+  } else if (run.err.find(".vask-") != std::string::npos && !failedOnLeftCopy(run.err)) {
     problem("the error names a temporary file");
   }
   for (const auto& [path, e] : after) {
@@ -395,9 +396,9 @@ std::string matrix(const std::vector<Row>& rows) {
   std::ostringstream s;
   for (const Row& r : rows) {
     s << r.scenario->name << " | " << r.plan.n << " | " << fs::faults::opName(r.event.op) << ' '
-      << stable(r.event.path) << " | " << describe(r.plan);
+      << r.event.path << " | " << describe(r.plan);
     if (r.plan.then != 0) {
-      s << ", then " << r.plan.then << " | " << fs::faults::opName(r.then.op) << ' ' << stable(r.then.path) << " | "
+      s << ", then " << r.plan.then << " | " << fs::faults::opName(r.then.op) << ' ' << r.then.path << " | "
         << describe(r.plan.thenMode, r.plan.thenErrnum);
     }
     s << " | ";
@@ -406,7 +407,7 @@ std::string matrix(const std::vector<Row>& rows) {
     } else if (r.run.signal != 0) {
       s << "ended by signal " << r.run.signal << (r.faults.empty() ? ", every file whole" : "");
     } else {
-      s << "status " << r.run.status << ", " << stable(r.run.err.substr(0, r.run.err.find('\n')));
+      s << "status " << r.run.status << ", " << r.run.err.substr(0, r.run.err.find('\n'));
     }
     for (const std::string& f : r.faults) s << "\n    FAULT: " << f;
     s << '\n';
