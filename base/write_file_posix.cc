@@ -5,7 +5,9 @@
 // and linked to its name only once it is complete, so that it appears whole
 // or not at all; where the file system has no unnamed files, a hidden named
 // one takes its place, registered for removal before any terminating signal
-// can end the run.
+// can end the run. Its name is fixed for the target (base/leftovers_posix.h),
+// so that what a SIGKILL left under it is met, and removed, by the next
+// create or link of that name.
 //
 // An existing path is looked at as the system looks at it when it is opened:
 // whatever does not lead to a regular file (a device, a FIFO, a standard

@@ -201,7 +201,8 @@ std::vector<std::string> problemsIn(const std::string& dir, const std::map<std::
     if (it->is_directory()) continue;  // a table directory made before its file
     const auto expected = whole.find(rel);
     if (expected == whole.end() || !it->is_regular_file()) {
-      if (named && it->is_regular_file() && isNamedNewFile(rel, readFile(it->path().string()), whole, noUnnamedFiles)) {
+      if (named && it->is_regular_file() &&
+          isNamedNewFile(rel, readFile(it->path().string()), whole, noUnnamedFiles)) {
         ++*named;
         continue;
       }
@@ -237,7 +238,9 @@ bool isWhole(const std::string& content, const std::string& expected) {
 // The text of a file of the in-place trials before the run: longer than the
 // new text, so that a rewrite stopped before its final truncation leaves the
 // new text followed by the old tail, which the copy beside it must repair.
-std::string earlierText(const std::string& rel) { return "// earlier " + rel + "\n//" + std::string(1000, 'x') + "\n"; }
+std::string earlierText(const std::string& rel) {
+  return "// earlier " + rel + "\n//" + std::string(1000, 'x') + "\n";
+}
 
 // DIR/.NAME.go.vask-old for DIR/NAME.go.
 std::string copyOf(const std::string& path) {
@@ -262,7 +265,8 @@ std::vector<std::string> problemsInPlace(const std::string& dir, const std::stri
     const std::string content = readFile(e.path().string());
     if (const auto it = whole.find(rel); it != whole.end()) {
       if (isWhole(content, it->second) || content == earlierText(rel)) continue;
-      if (!caught && fsys::exists(copyOf(e.path().string())) && readFile(copyOf(e.path().string())) == earlierText(rel)) {
+      if (!caught && fsys::exists(copyOf(e.path().string())) &&
+          readFile(copyOf(e.path().string())) == earlierText(rel)) {
         ++*repairable;
         continue;
       }
@@ -361,7 +365,8 @@ void runKind(Trials& t, const Kind& kind) {
     if (WIFSIGNALED(status)) ++killedMidway;
     const bool caught = kind.signal != SIGKILL;
     if (kind.over == Over::LinkedTree) {
-      for (const std::string& p : problemsInPlace(dir, t.keep, t.whole, caught, &t.repairableLeft, &t.copiesLeft)) ADD_FAILURE() << p;
+      for (const std::string& p : problemsInPlace(dir, t.keep, t.whole, caught, &t.repairableLeft, &t.copiesLeft))
+        ADD_FAILURE() << p;
     } else {
       int* inFlight = kind.over == Over::CompleteTree && !caught ? &t.inFlightLeft : nullptr;
       int* named = !caught ? &t.namedLeft : nullptr;
@@ -412,7 +417,8 @@ struct TrialsFixture {
     (void)timedRun(t->ref, t->schemaPath);
     for (const auto& e : fsys::recursive_directory_iterator(t->ref + "/out")) {
       if (e.is_regular_file()) {
-        t->whole[e.path().lexically_relative(t->ref + "/out").string()] = withoutTimestamps(readFile(e.path().string()));
+        t->whole[e.path().lexically_relative(t->ref + "/out").string()] =
+            withoutTimestamps(readFile(e.path().string()));
       }
     }
   }
@@ -424,10 +430,9 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(f.seed));
   Trials& t = *f.t;
   ASSERT_EQ(t.whole.size(), static_cast<size_t>(kTables + 1));
-  for (const Kind& kind : {Kind{"first run, SIGKILL", Over::Nothing, SIGKILL},
-                           Kind{"first run, SIGTERM", Over::Nothing, SIGTERM},
-                           Kind{"rerun, SIGKILL", Over::CompleteTree, SIGKILL},
-                           Kind{"rerun, SIGTERM", Over::CompleteTree, SIGTERM}}) {
+  for (const Kind& kind :
+       {Kind{"first run, SIGKILL", Over::Nothing, SIGKILL}, Kind{"first run, SIGTERM", Over::Nothing, SIGTERM},
+        Kind{"rerun, SIGKILL", Over::CompleteTree, SIGKILL}, Kind{"rerun, SIGTERM", Over::CompleteTree, SIGTERM}}) {
     runKind(t, kind);
   }
   // That moment is a few system calls of each file's write: a kill lands
@@ -435,7 +440,8 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   // the bound only catches a name that outlives its moment.
   EXPECT_LE(t.inFlightLeft, t.perKind / 2) << "hidden whole files left by SIGKILL in reruns";
   if (t.inFlightLeft > 0) std::cout << t.inFlightLeft << " hidden whole file(s) left by SIGKILL in reruns\n";
-  if (t.namedLeft > 0) std::cout << t.namedLeft << " hidden file(s) of a write without unnamed files left by SIGKILL\n";
+  if (t.namedLeft > 0)
+    std::cout << t.namedLeft << " hidden file(s) of a write without unnamed files left by SIGKILL\n";
 }
 
 // Every file with a second link, so that each is rewritten in place; and
@@ -456,12 +462,11 @@ TEST(InterruptedRuns, InPlaceAndNamedLeaveWhatTheNextRunClears) {
     fsys::create_directories(fsys::path(t.keep + "/" + rel).parent_path());
     fsys::create_hard_link(t.linked + "/out/" + rel, t.keep + "/" + rel);
   }
-  for (const Kind& kind : {Kind{"rerun in place, SIGKILL", Over::LinkedTree, SIGKILL},
-                           Kind{"rerun in place, SIGTERM", Over::LinkedTree, SIGTERM},
-                           Kind{"first run without unnamed files, SIGKILL", Over::Nothing, SIGKILL,
-                                Way::NoUnnamedFiles},
-                           Kind{"rerun without unnamed files, SIGKILL", Over::CompleteTree, SIGKILL,
-                                Way::NoUnnamedFiles}}) {
+  for (const Kind& kind :
+       {Kind{"rerun in place, SIGKILL", Over::LinkedTree, SIGKILL},
+        Kind{"rerun in place, SIGTERM", Over::LinkedTree, SIGTERM},
+        Kind{"first run without unnamed files, SIGKILL", Over::Nothing, SIGKILL, Way::NoUnnamedFiles},
+        Kind{"rerun without unnamed files, SIGKILL", Over::CompleteTree, SIGKILL, Way::NoUnnamedFiles}}) {
     runKind(t, kind);
   }
   std::cout << t.copiesLeft << " hidden file(s) of a rewrite in place, " << t.repairableLeft
