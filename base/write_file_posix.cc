@@ -464,7 +464,9 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
   bool closeFailed = false;
   if (const int err = file.placeOver(dir.name(), closeFailed); err != 0) {
     if (closeFailed) return failed(pathError("write", path, err));
-    if (onlyAReplacementMeets(err)) return refused();
+    // EEXIST: the hidden name is held by what cannot be removed (a
+    // directory), which the rewrite in place does not need.
+    if (onlyAReplacementMeets(err) || err == EEXIST) return refused();
     return failed(pathError("rename", path, err));
   }
   return true;

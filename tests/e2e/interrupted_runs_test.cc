@@ -27,7 +27,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -282,7 +281,9 @@ std::vector<std::string> problemsInPlace(const std::string& dir, const std::stri
   }
   for (const auto& [rel, text] : whole) {
     std::error_code error;
-    if (!fsys::equivalent(out + "/" + rel, keep + "/" + rel, error)) problems.push_back("links separated: " + rel);
+    if (!fsys::equivalent(fsys::path(out) / rel, fsys::path(keep) / rel, error)) {
+      problems.push_back("links separated: " + rel);
+    }
   }
   return problems;
 }
@@ -291,7 +292,7 @@ std::vector<std::string> problemsInPlace(const std::string& dir, const std::stri
 // itself, which both of its links lead to.
 void seedEarlier(const std::string& dir, const Whole& whole) {
   for (const auto& [rel, text] : whole) {
-    std::ofstream(dir + "/out/" + rel, std::ios::binary | std::ios::trunc) << earlierText(rel);
+    std::ofstream(fsys::path(dir) / "out" / rel, std::ios::binary | std::ios::trunc) << earlierText(rel);
   }
 }
 
@@ -396,28 +397,36 @@ void runKind(Trials& t, const Kind& kind) {
   std::cout << kind.name << ": " << killedMidway << " kills inside runs in " << trial << " trials\n";
 }
 
+// VASK_KILL_SEED, or a random seed.
+unsigned killSeed() {
+  if (const char* replay = std::getenv("VASK_KILL_SEED"))
+    return static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
+  return std::random_device{}();
+}
+
+// VASK_KILL_TRIALS, or kDefaultTrialsPerKind.
+int trialsPerKind() {
+  if (const char* trials = std::getenv("VASK_KILL_TRIALS")) return std::max(1, std::atoi(trials));
+  return kDefaultTrialsPerKind;
+}
+
 // The schema, the complete tree it gives, and the trial settings.
 struct TrialsFixture {
   TempDir scratch;
-  std::unique_ptr<Trials> t;
-  unsigned seed = std::random_device{}();
+  unsigned seed = killSeed();
+  Trials t{std::mt19937(seed), trialsPerKind(), "", scratch, "", "", "", {}};
 
   TrialsFixture() {
-    if (const char* replay = std::getenv("VASK_KILL_SEED"))
-      seed = static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
-    int trialsPerKind = kDefaultTrialsPerKind;
-    if (const char* trials = std::getenv("VASK_KILL_TRIALS")) trialsPerKind = std::max(1, std::atoi(trials));
-    t = std::unique_ptr<Trials>(new Trials{std::mt19937(seed), trialsPerKind, "", scratch, "", "", "", {}});
     // The schema lies above the trees; every first run gets a directory of
     // its own, and the reruns go over one tree, which each leaves whole.
     scratch.writeFile("s.sql", largeSchema());
-    t->schemaPath = scratch.join("s.sql");
-    t->ref = scratch.join("ref");
-    fsys::create_directories(t->ref);
-    (void)timedRun(t->ref, t->schemaPath);
-    for (const auto& e : fsys::recursive_directory_iterator(t->ref + "/out")) {
+    t.schemaPath = scratch.join("s.sql");
+    t.ref = scratch.join("ref");
+    fsys::create_directories(t.ref);
+    (void)timedRun(t.ref, t.schemaPath);
+    for (const auto& e : fsys::recursive_directory_iterator(t.ref + "/out")) {
       if (e.is_regular_file()) {
-        t->whole[e.path().lexically_relative(t->ref + "/out").string()] =
+        t.whole[e.path().lexically_relative(t.ref + "/out").string()] =
             withoutTimestamps(readFile(e.path().string()));
       }
     }
@@ -428,7 +437,7 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   const ChildSignalHeld held;
   TrialsFixture f;
   SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(f.seed));
-  Trials& t = *f.t;
+  Trials& t = f.t;
   ASSERT_EQ(t.whole.size(), static_cast<size_t>(kTables + 1));
   for (const Kind& kind :
        {Kind{"first run, SIGKILL", Over::Nothing, SIGKILL}, Kind{"first run, SIGTERM", Over::Nothing, SIGTERM},
@@ -452,15 +461,16 @@ TEST(InterruptedRuns, InPlaceAndNamedLeaveWhatTheNextRunClears) {
   const ChildSignalHeld held;
   TrialsFixture f;
   SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(f.seed));
-  Trials& t = *f.t;
+  Trials& t = f.t;
   ASSERT_EQ(t.whole.size(), static_cast<size_t>(kTables + 1));
   t.linked = f.scratch.join("linked");
   t.keep = f.scratch.join("keep");
   fsys::create_directories(t.linked);
   (void)timedRun(t.linked, t.schemaPath);
   for (const auto& [rel, text] : t.whole) {
-    fsys::create_directories(fsys::path(t.keep + "/" + rel).parent_path());
-    fsys::create_hard_link(t.linked + "/out/" + rel, t.keep + "/" + rel);
+    const fsys::path keep = fsys::path(t.keep) / rel;
+    fsys::create_directories(keep.parent_path());
+    fsys::create_hard_link(fsys::path(t.linked) / "out" / rel, keep);
   }
   for (const Kind& kind :
        {Kind{"rerun in place, SIGKILL", Over::LinkedTree, SIGKILL},
