@@ -430,7 +430,8 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     return fail(std::move(error));
   };
   if (const int err = file.create(); err != 0) {
-    if (onlyAReplacementMeets(err)) return false;
+    // EEXIST: the hidden name is held by what cannot be removed.
+    if (onlyAReplacementMeets(err) || err == EEXIST) return false;
     return fail(pathError("open", path, err));
   }
   // A named new file is filled first: should it be refused below and its

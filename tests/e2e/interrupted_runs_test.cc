@@ -437,6 +437,7 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
   const ChildSignalHeld held;
   TrialsFixture f;
   SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(f.seed));
+  std::cout << "VASK_KILL_SEED=" << f.seed << ", " << f.t.perKind << " kills of each kind\n";
   Trials& t = f.t;
   ASSERT_EQ(t.whole.size(), static_cast<size_t>(kTables + 1));
   for (const Kind& kind :
@@ -461,6 +462,7 @@ TEST(InterruptedRuns, InPlaceAndNamedLeaveWhatTheNextRunClears) {
   const ChildSignalHeld held;
   TrialsFixture f;
   SCOPED_TRACE("VASK_KILL_SEED=" + std::to_string(f.seed));
+  std::cout << "VASK_KILL_SEED=" << f.seed << ", " << f.t.perKind << " kills of each kind\n";
   Trials& t = f.t;
   ASSERT_EQ(t.whole.size(), static_cast<size_t>(kTables + 1));
   t.linked = f.scratch.join("linked");
