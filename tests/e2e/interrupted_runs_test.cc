@@ -310,9 +310,9 @@ struct Kind {
 // The trees and counts that every kind shares.
 struct Trials {
   std::mt19937 random;
-  int perKind;
+  int perKind = 0;
   std::string schemaPath;
-  TempDir& scratch;
+  const TempDir* scratch = nullptr;
   std::string ref, linked, keep;
   Whole whole;
   int firstRuns = 0;
@@ -325,7 +325,7 @@ void runKind(Trials& t, const Kind& kind) {
   auto nextDir = [&] {
     switch (kind.over) {
       case Over::Nothing:
-        return t.scratch.join("first" + std::to_string(t.firstRuns++));
+        return t.scratch->join("first" + std::to_string(t.firstRuns++));
       case Over::CompleteTree:
         return t.ref;
       case Over::LinkedTree:
@@ -335,7 +335,7 @@ void runKind(Trials& t, const Kind& kind) {
     return t.ref;
   };
   const bool noUnnamedFiles = kind.way == Way::NoUnnamedFiles || !VASK_HAVE_TMPFILE;
-  const std::string errPath = t.scratch.join("stderr");
+  const std::string errPath = t.scratch->join("stderr");
   // How long a run of this kind takes now: measured again for each kind,
   // as the machine's load changes, and replaced by the length of every
   // trial run that ends before its kill.
@@ -414,9 +414,12 @@ int trialsPerKind() {
 struct TrialsFixture {
   TempDir scratch;
   unsigned seed = killSeed();
-  Trials t{std::mt19937(seed), trialsPerKind(), "", scratch, "", "", "", {}};
+  Trials t;
 
   TrialsFixture() {
+    t.random.seed(seed);
+    t.perKind = trialsPerKind();
+    t.scratch = &scratch;
     // The schema lies above the trees; every first run gets a directory of
     // its own, and the reruns go over one tree, which each leaves whole.
     scratch.writeFile("s.sql", largeSchema());
