@@ -335,6 +335,7 @@ void runKind(Trials& t, const Kind& kind) {
     return t.ref;
   };
   const bool noUnnamedFiles = kind.way == Way::NoUnnamedFiles || !VASK_HAVE_TMPFILE;
+  const int before[] = {t.inFlightLeft, t.namedLeft, t.repairableLeft, t.copiesLeft};
   const std::string errPath = t.scratch->join("stderr");
   // How long a run of this kind takes now: measured again for each kind,
   // as the machine's load changes, and replaced by the length of every
@@ -394,7 +395,16 @@ void runKind(Trials& t, const Kind& kind) {
   // The moments must fall inside runs, not only after them.
   EXPECT_EQ(killedMidway, t.perKind) << kind.name << ": " << endedFirst << " of " << trial
                                      << " runs ended before their kill";
-  std::cout << kind.name << ": " << killedMidway << " kills inside runs in " << trial << " trials\n";
+  std::cout << kind.name << ": " << killedMidway << " kills inside runs in " << trial << " trials";
+  // What the kills of this kind left for the next run to clear.
+  const int left[] = {t.inFlightLeft - before[0], t.namedLeft - before[1], t.repairableLeft - before[2],
+                      t.copiesLeft - before[3]};
+  const char* what[] = {"whole replacements", "files without unnamed files", "files for their copy to repair",
+                        "hidden files of a rewrite in place"};
+  for (int i = 0; i < 4; ++i) {
+    if (left[i] > 0) std::cout << ", " << left[i] << " " << what[i];
+  }
+  std::cout << "\n";
 }
 
 // VASK_KILL_SEED, or a random seed.
