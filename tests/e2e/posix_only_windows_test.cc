@@ -1,0 +1,45 @@
+// The end-to-end tests of POSIX-only behaviour, in the Windows build: each
+// stands here under its own name, skipped with what Windows lacks, so that
+// the suite's count shows every one of them. Their POSIX sources are named
+// beside them.
+#include <gtest/gtest.h>
+
+namespace vask::e2e {
+namespace {
+
+// permission_bits_test.cc
+TEST(PermissionBits, CreatedEntriesGetTheRequestedBitsLessTheMask) {
+  GTEST_SKIP() << "Windows has no permission bits and no umask: Go's 0755 and 0644 become no attribute at all, "
+                  "which every other test's listing checks";
+}
+
+// rerun_keeps_everything_test.cc
+TEST(RerunKeepsEverything, CasesAsOpeningWithTruncationWouldEndThem) {
+  GTEST_SKIP() << "owners, mode bits, uid 65534, chattr flags, bind mounts, user xattrs, POSIX ACLs and symlinks "
+                  "to /dev/stdout are Linux's; Windows' own (attributes, security descriptors, streams) are "
+                  "tested by base/fs_windows_test.cc";
+}
+TEST(RerunKeepsEverything, FullFileSystemWhereTheNewTextFits) {
+  GTEST_SKIP() << "mounts a small tmpfs as root, which Windows has no counterpart of";
+}
+TEST(RerunKeepsEverything, MemoryThatRunsOutEndsTheRunWithOneLine) {
+  GTEST_SKIP() << "needs a data size limit (RLIMIT_DATA), which Windows has not";
+}
+
+// rerun_over_existing_files_test.cc
+TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
+  GTEST_SKIP() << "builds paths near POSIX's PATH_MAX with openat and symlinkat; Windows' long paths (\\\\?\\) "
+                  "are tested by base/path_windows_test.cc and base/fs_windows_test.cc";
+}
+TEST(RerunOverExistingFiles, HardLinkedFilesAreRewrittenThroughEveryLink) {
+  GTEST_SKIP() << "fails writes halfway with a file size limit (RLIMIT_FSIZE), which Windows has not";
+}
+
+// interrupted_runs_test.cc
+TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
+  GTEST_SKIP() << "kills runs with SIGKILL and SIGTERM at random moments; Windows has no signals to send to "
+                  "another process, and a console control event reaches every process of the console";
+}
+
+}  // namespace
+}  // namespace vask::e2e
