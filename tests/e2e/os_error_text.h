@@ -13,7 +13,7 @@ enum class OsFailure {
   NoSuchFile,        // ENOENT; ERROR_FILE_NOT_FOUND
   NotADirectory,     // ENOTDIR: a file where a directory of the path should be; ERROR_PATH_NOT_FOUND
   ReadOfADirectory,  // EISDIR; ERROR_INVALID_HANDLE, Go's read of a directory it opened
-  PermissionDenied,  // EACCES; ERROR_ACCESS_DENIED
+  NameTooLong,       // ENAMETOOLONG; ERROR_FILENAME_EXCED_RANGE
 };
 
 // "OP PATH: TEXT" as Go's *PathError gives it, PATH (written with slashes)

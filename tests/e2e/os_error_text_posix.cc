@@ -11,8 +11,8 @@ const char* textOf(OsFailure failure) {
       return "not a directory";
     case OsFailure::ReadOfADirectory:
       return "is a directory";
-    case OsFailure::PermissionDenied:
-      return "permission denied";
+    case OsFailure::NameTooLong:
+      return "file name too long";
   }
   return "";
 }

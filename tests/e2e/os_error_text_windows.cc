@@ -16,8 +16,8 @@ DWORD codeOf(OsFailure failure) {
       return ERROR_PATH_NOT_FOUND;
     case OsFailure::ReadOfADirectory:
       return ERROR_INVALID_HANDLE;
-    case OsFailure::PermissionDenied:
-      return ERROR_ACCESS_DENIED;
+    case OsFailure::NameTooLong:
+      return ERROR_FILENAME_EXCED_RANGE;
   }
   return 0;
 }
