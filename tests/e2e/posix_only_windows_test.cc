@@ -37,8 +37,9 @@ TEST(RerunOverExistingFiles, HardLinkedFilesAreRewrittenThroughEveryLink) {
 
 // interrupted_runs_test.cc
 TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
-  GTEST_SKIP() << "kills runs with SIGKILL and SIGTERM at random moments; Windows has no signals to send to "
-                  "another process, and a console control event reaches every process of the console";
+  GTEST_SKIP() << "kills runs with SIGKILL and SIGTERM at random moments; Windows has no signals, and the "
+                  "console events that stand for them (Ctrl-C, Ctrl-Break) reach every process of a console: "
+                  "base/fs_windows_test.cc sends one to a run of writes in a console of its own";
 }
 
 }  // namespace
