@@ -34,8 +34,8 @@ class Scratch {
   Scratch() {
     const stdfs::path parent = stdfs::temp_directory_path();
     for (unsigned n = 0; root_.empty(); ++n) {
-      const stdfs::path dir = parent / ("vask-fuzz-run-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                        std::to_string(n));
+      const stdfs::path dir =
+          parent / ("vask-fuzz-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n));
       std::error_code ec;
       if (stdfs::create_directory(dir, ec)) root_ = dir;
       if (ec || n == 1000) {

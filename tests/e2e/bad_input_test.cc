@@ -375,8 +375,8 @@ TEST_F(BadInputTest, HundredThousandTables) {
   }
   entries = treeLines(std::move(entries));
   expectSameText(tree(), joined(entries));
-  for (const size_t i : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, std::min(size_t{12345}, kTables / 2), kTables - 2,
-                         kTables - 1}) {
+  for (const size_t i :
+       {size_t{0}, size_t{1}, size_t{2}, size_t{3}, std::min(size_t{12345}, kTables / 2), kTables - 2, kTables - 1}) {
     const Descriptor& d = want[i];
     EXPECT_EQ(file("db/" + packages[i] + "/" + d.table + ".go"),
               columnFile(packages[i], d.table, std::vector<Col>(kCols, kCols + d.fields)));

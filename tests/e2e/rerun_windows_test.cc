@@ -49,9 +49,9 @@ TEST(RerunOnWindows, HiddenReadOnlyAndHeldOpenFilesKeepWhatTheyHave) {
   ASSERT_TRUE(SetFileAttributesW(wide(users).c_str(), FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(SetFileAttributesW(wide(registry).c_str(), FILE_ATTRIBUTE_READONLY));
   // As an editor or a build holds a file: reading, and sharing every access.
-  const HANDLE held = CreateFileW(wide(orders).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held =
+      CreateFileW(wide(orders).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
   r = runVask({"-o", "db", "two.sql"}, dir.path());
@@ -78,8 +78,9 @@ TEST(RerunOnWindows, HiddenReadOnlyAndHeldOpenFilesKeepWhatTheyHave) {
     EXPECT_EQ(readFile(registry), registryBefore);
   }
   // Nothing of the run's own is left.
-  EXPECT_EQ(listTree(dir.join("db")), "d 0755 order\nf 0644 order/orders.go\nf 0444 schema.go\nd 0755 user\n"
-                                      "f 0644 user/users.go\n");
+  EXPECT_EQ(listTree(dir.join("db")),
+            "d 0755 order\nf 0644 order/orders.go\nf 0444 schema.go\nd 0755 user\n"
+            "f 0644 user/users.go\n");
   SetFileAttributesW(wide(registry).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

@@ -63,8 +63,8 @@ RunResult runVask(const Invocation& inv) {
   const HANDLE in = gotools::nulInput();
   HANDLE process = nullptr;
   try {
-    process = gotools::startProcess(vaskBinary(), argv, inv.workDir, gotools::environmentWith(inv.env), in,
-                                    out.child, err.child);
+    process = gotools::startProcess(vaskBinary(), argv, inv.workDir, gotools::environmentWith(inv.env), in, out.child,
+                                    err.child);
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what();
   }

@@ -96,8 +96,8 @@ void makePipe(HANDLE& readEnd, HANDLE& writeEnd) {
 }
 
 HANDLE nulInput() {
-  const HANDLE h = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+  const HANDLE h =
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) fail("open NUL");
   return h;
 }

@@ -15,9 +15,9 @@ namespace vask::gotools {
 struct Child {
   pid_t pid = -1;
   void* process = nullptr;  // Windows: the process's handle
-  int in = -1;   // write end of its standard input, when piped
-  int out = -1;  // read end of its standard output
-  int err = -1;  // read end of its standard error, when captured
+  int in = -1;              // write end of its standard input, when piped
+  int out = -1;             // read end of its standard output
+  int err = -1;             // read end of its standard error, when captured
 };
 
 enum class ChildInput { DevNull, Pipe };
