@@ -94,7 +94,8 @@ StreamEnd prepare(Stream mode) {
 
 }  // namespace
 
-bool platformHas(Stream) { return true; }
+// Every stream of Stream is at hand on POSIX.
+bool platformHas(Stream /*mode*/) { return true; }
 
 RunResult runVask(const Invocation& inv) {
   std::vector<std::string> argvStrings;
