@@ -37,9 +37,10 @@ TEST(RerunOverExistingFiles, HardLinkedFilesAreRewrittenThroughEveryLink) {
 
 // interrupted_runs_test.cc
 TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
-  GTEST_SKIP() << "kills runs with SIGKILL and SIGTERM at random moments; Windows has no signals, and the "
-                  "console events that stand for them (Ctrl-C, Ctrl-Break) reach every process of a console: "
-                  "base/fs_windows_test.cc sends one to a run of writes in a console of its own";
+  GTEST_SKIP() << "kills runs with SIGKILL and SIGTERM at random moments; Windows has no signals, and its console "
+                  "events do not reach another process's run under Wine 8 (GenerateConsoleCtrlEvent to its process "
+                  "group fails with ERROR_INVALID_HANDLE, Ctrl-C to the whole console does not end it): "
+                  "base/fs_windows_test.cc sends Ctrl-C to a run of writes in its own process instead";
 }
 
 }  // namespace
