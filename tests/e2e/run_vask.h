@@ -1,7 +1,7 @@
 // Runs the real vask binary as a child process, the way a shell or
 // go generate would, and captures what it writes and how it ends. One
 // implementation per platform: run_vask_posix.cc (fork and exec) and
-// run_vask_windows.cc (CreateProcessW).
+// run_vask_windows.cc (CreateProcessW); what they share, run_vask_common.cc.
 #pragma once
 
 #include <sys/types.h>
