@@ -16,8 +16,8 @@ TEST(PermissionBits, CreatedEntriesGetTheRequestedBitsLessTheMask) {
 // rerun_keeps_everything_test.cc
 TEST(RerunKeepsEverything, CasesAsOpeningWithTruncationWouldEndThem) {
   GTEST_SKIP() << "owners, mode bits, uid 65534, chattr flags, bind mounts, user xattrs, POSIX ACLs and symlinks "
-                  "to /dev/stdout are Linux's; Windows' own (attributes, security descriptors, streams) are "
-                  "tested by base/fs_windows_test.cc";
+                  "to /dev/stdout are Linux's; Windows' own are RerunOnWindows (attributes, a file held open) and "
+                  "base/fs_windows_test.cc (security descriptors, streams)";
 }
 TEST(RerunKeepsEverything, FullFileSystemWhereTheNewTextFits) {
   GTEST_SKIP() << "mounts a small tmpfs as root, which Windows has no counterpart of";
@@ -28,11 +28,12 @@ TEST(RerunKeepsEverything, MemoryThatRunsOutEndsTheRunWithOneLine) {
 
 // rerun_over_existing_files_test.cc
 TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
-  GTEST_SKIP() << "builds paths near POSIX's PATH_MAX with openat and symlinkat; Windows' long paths (\\\\?\\) "
-                  "are tested by base/path_windows_test.cc and base/fs_windows_test.cc";
+  GTEST_SKIP() << "builds paths near POSIX's PATH_MAX with openat and symlinkat; Windows' counterpart, a path "
+                  "beyond MAX_PATH, is RerunOnWindows.PathsBeyondMaxPathAreWritten";
 }
 TEST(RerunOverExistingFiles, HardLinkedFilesAreRewrittenThroughEveryLink) {
-  GTEST_SKIP() << "fails writes halfway with a file size limit (RLIMIT_FSIZE), which Windows has not";
+  GTEST_SKIP() << "fails writes halfway with a file size limit (RLIMIT_FSIZE), which Windows has not; the rerun "
+                  "without a limit is RerunOnWindows.HardLinkedFilesAreRewrittenThroughEveryLink";
 }
 
 // interrupted_runs_test.cc
