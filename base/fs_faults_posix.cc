@@ -24,6 +24,7 @@ struct Fault {
 struct Plan {
   Fault first, second;
   int nextWriteErrnum = 0;  // after a short write, the disk stays full: the next write fails so
+  int fullErrnum = 0;       // after DiskFull: every write and truncation fails so
   std::vector<Event> events;
   std::unordered_map<int, std::string> fdPaths;  // for the events of descriptor calls
 };
@@ -41,6 +42,11 @@ Verdict judge(Op op, std::string path) {
   p.events.push_back({op, std::move(path)});
   Event& event = p.events.back();
   const bool isWrite = op == Op::Write || op == Op::Pwrite;
+  if ((isWrite || op == Op::Ftruncate) && p.fullErrnum != 0) {
+    event.faulted = true;
+    errno = p.fullErrnum;
+    return Verdict::Fail;
+  }
   if (isWrite && p.nextWriteErrnum != 0) {
     event.faulted = true;
     errno = p.nextWriteErrnum;
@@ -60,6 +66,10 @@ Verdict judge(Op op, std::string path) {
     case Mode::Terminated:
       ::raise(SIGTERM);
       return Verdict::Pass;  // where SIGTERM is ignored
+    case Mode::DiskFull:
+      p.fullErrnum = fault->errnum;
+      if (!isWrite && op != Op::Ftruncate) return Verdict::Pass;
+      break;
     case Mode::ShortWrite:
       if (!isWrite) break;
       p.nextWriteErrnum = fault->errnum;

@@ -47,6 +47,8 @@ enum class Mode {
   ShortWrite,   // a write (or pwrite) stores part of its bytes and reports that; the next one fails
   Interrupted,  // returns -1 with EINTR and does nothing: a signal arrived
   Terminated,   // SIGTERM is raised just before the call: the process ends in its handler
+  DiskFull,     // from this operation on, every write, pwrite and ftruncate fails with the given errno, as
+                // on a full btrfs, which refuses even a truncation to the length a file has
 };
 
 // One operation of the run, in order; path is the path the call named, or

@@ -43,10 +43,13 @@
 namespace vask::fs {
 namespace {
 
-// Errors that making, filling, linking or renaming a new file can meet where
+// Errors that making, filling, linking or renaming a new file, or giving it
+// the old file's owner, bits and extended attributes, can meet where
 // rewriting the old file in place does not: no right to add or rename
-// entries, an immutable or append-only directory, a read-only mount of a
-// bind-mounted file's directory, no room for a second copy, a mount point.
+// entries or to give a file away, an immutable or append-only directory, a
+// read-only mount of a bind-mounted file's directory, no room for a second
+// copy, a mount point, a call the file system does not have (chmod on vfat
+// through FUSE, links on exfat).
 bool onlyAReplacementMeets(int err) {
   switch (err) {
     case EACCES:
@@ -57,6 +60,11 @@ bool onlyAReplacementMeets(int err) {
     case EBUSY:
     case EXDEV:
     case EMLINK:
+    case ENOSYS:
+    case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
       return true;
     default:
       return false;
@@ -163,7 +171,9 @@ class NewFile {
     // the new file is in place and the hidden name is named in the error.
     if (ops::linkat(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str(), 0) != 0) {
       const int err = errno;
-      if (err == EEXIST || !(err == EPERM || err == EOPNOTSUPP || err == EMLINK)) return err;
+      if (err == EEXIST || !(err == EPERM || err == EMLINK || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP)) {
+        return err;
+      }
       // No hard links here: a rename, which would replace a file that
       // appeared at name since the look, a race the run does not take part in.
       return renameOver(name);
@@ -177,6 +187,9 @@ class NewFile {
   }
 
   // Renames the complete file over the existing file name; 0 or the errno.
+  // An unnamed file that cannot be given a name (no /proc, and its
+  // descriptor refused) fails with ENOENT or EINVAL, and the rest of the
+  // run uses named ones.
   int placeOver(const std::string& name, bool& closeFailed) {
     closeFailed = false;
     if (unnamed()) {
@@ -193,6 +206,7 @@ class NewFile {
           cleanup::setPending(dir_.fd(), tempName_);
         }
       }
+      if (err == ENOENT || err == EINVAL) gUnnamedUnusable = true;
       if (err != 0) return err;
     }
     if (const int err = closeNamed(closeFailed); err != 0) return err;
@@ -288,21 +302,24 @@ Result<bool> writeNew(const TargetDir& dir, const std::string& path, std::string
 // What the directory of a file to be replaced allows.
 struct DirFacts {
   bool refusesChanges = false;  // append-only or immutable: no rename, no removal
-  bool setGroup = false;        // set-group-ID: new files take the directory's group
+  // New files may take the directory's group: it is set-group-ID, or its
+  // group is not the process's, which a BSD system or a Linux file system
+  // mounted with grpid gives every new file.
+  bool setGroup = false;
 };
 
 DirFacts dirFactsOf(int dirFd) {
   DirFacts facts;
 #if VASK_HAVE_STATX
   struct ::statx stx = {};
-  if (ops::statx(dirFd, "", AT_EMPTY_PATH, STATX_MODE, &stx) == 0) {
+  if (ops::statx(dirFd, "", AT_EMPTY_PATH, STATX_MODE | STATX_GID, &stx) == 0) {
     facts.refusesChanges = (stx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
-    facts.setGroup = (stx.stx_mode & S_ISGID) != 0;
+    facts.setGroup = (stx.stx_mode & S_ISGID) != 0 || stx.stx_gid != ::getegid();
     return facts;
   }
 #endif
   struct stat st;
-  facts.setGroup = ops::fstat(dirFd, &st) != 0 || (st.st_mode & S_ISGID) != 0;
+  facts.setGroup = ops::fstat(dirFd, &st) != 0 || (st.st_mode & S_ISGID) != 0 || st.st_gid != ::getegid();
   return facts;
 }
 
@@ -445,13 +462,15 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
   }
   // Owner and group before the bits: changing them clears the set-ID bits.
   if (st.st_uid != ::geteuid() || st.st_gid != ::getegid() || setGroupDir) {
+    // EPERM: only root may give a file away; EINVAL: the owner has no
+    // number in this user namespace.
     if (ops::fchown(file.fd(), st.st_uid, st.st_gid) != 0) {
-      if (errno == EPERM) return refused();  // only root may give a file away
+      if (onlyAReplacementMeets(errno) || errno == EINVAL) return refused();
       return failed(pathError("chown", path, errno));
     }
   }
   if (ops::fchmod(file.fd(), st.st_mode & 07777) != 0) {
-    if (errno == EPERM) return refused();
+    if (onlyAReplacementMeets(errno)) return refused();
     return failed(pathError("chmod", path, errno));
   }
   if (!setXattrs(file.fd(), attrs)) return refused();
@@ -459,9 +478,12 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     if (auto stop = fill()) return std::move(*stop);
   }
   bool closeFailed = false;
+  const bool wasUnnamed = file.unnamed();
   if (const int err = file.placeOver(dir.name(), closeFailed); err != 0) {
     if (closeFailed) return failed(pathError("write", path, err));
-    if (onlyAReplacementMeets(err)) return refused();
+    // An unnamed file without a name to rename, or a rename of a name that
+    // went meanwhile: the rewrite in place meets whatever is really there.
+    if (onlyAReplacementMeets(err) || (wasUnnamed && (err == ENOENT || err == EINVAL))) return refused();
     return failed(pathError("rename", path, err));
   }
   return true;
@@ -587,6 +609,11 @@ ShortWay writeNewShort(const std::string& path, std::string_view data, Status& s
 // first looks at the path, without following a link.
 Status writeFile(const std::string& path, std::string_view data) {
   cleanup::installOnce();
+#ifdef PATH_MAX
+  // A path that opening it whole would refuse is refused so: every way
+  // below names the file relative to its directory, which would take it.
+  if (path.size() >= PATH_MAX) return fail(pathError("open", path, ENAMETOOLONG));
+#endif
   if (!gLastExisted) {
     Status status;
     switch (writeNewShort(path, data, status)) {

@@ -31,6 +31,10 @@ TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
   GTEST_SKIP() << "builds paths near POSIX's PATH_MAX with openat and symlinkat; Windows' counterpart, a path "
                   "beyond MAX_PATH, is RerunOnWindows.PathsBeyondMaxPathAreWritten";
 }
+TEST(RerunOverExistingFiles, FilePathsPastPathMaxFailAsOpeningThemFails) {
+  GTEST_SKIP() << "builds paths past POSIX's PATH_MAX with openat and symlinkat; on Windows Go lifts the limit "
+                  "(\\\\?\\), as RerunOnWindows.PathsBeyondMaxPathAreWritten shows";
+}
 TEST(RerunOverExistingFiles, HardLinkedFilesAreRewrittenThroughEveryLink) {
   GTEST_SKIP() << "fails writes halfway with a file size limit (RLIMIT_FSIZE), which Windows has not; the rerun "
                   "without a limit is RerunOnWindows.HardLinkedFilesAreRewrittenThroughEveryLink";
@@ -42,6 +46,11 @@ TEST(InterruptedRuns, LeaveOnlyWholeGoFiles) {
                   "events do not reach another process's run under Wine 8 (GenerateConsoleCtrlEvent to its process "
                   "group fails with ERROR_INVALID_HANDLE, Ctrl-C to the whole console does not end it): "
                   "base/fs_windows_test.cc sends Ctrl-C to a run of writes in its own process instead";
+}
+
+// vfat_through_fuse_test.cc
+TEST(VfatThroughFuse, FirstRunAndRerunsWriteEveryFileAndNothingElse) {
+  GTEST_SKIP() << "mounts a vfat image through FUSE (fusefat) as root, which Windows has no counterpart of";
 }
 
 }  // namespace

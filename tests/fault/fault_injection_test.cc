@@ -154,6 +154,9 @@ std::vector<FaultPlan> branchingPlansFor(size_t n, const Event& event) {
     case Op::Fsetxattr:
       plans.push_back({n, EPERM, Mode::Fail});
       break;
+    case Op::Fchmod:
+      plans.push_back({n, ENOSYS, Mode::Fail});  // no chmod on the file system: vfat through FUSE
+      break;
     default:
       break;
   }
@@ -170,7 +173,8 @@ bool isBranching(const FaultPlan& plan, const Event& event) {
 
 // The ways to fail the operation op, after a plain EIO: the errno its
 // caller branches on (as a race with another process would give it), a
-// disk that fills up halfway through a write, an interrupted transfer, and
+// disk that fills up halfway through a write or is full from it on (every
+// later write and truncation failing too), an interrupted transfer, and
 // a SIGTERM that ends the run just before the call.
 std::vector<FaultPlan> plansFor(size_t n, const Event& event) {
   const Op op = event.op;
@@ -180,7 +184,10 @@ std::vector<FaultPlan> plansFor(size_t n, const Event& event) {
   }
   for (const FaultPlan& p : branchingPlansFor(n, event)) plans.push_back(p);
   if (op == Op::Stat || op == Op::Lstat || op == Op::Fstatat) plans.push_back({n, ENOENT, Mode::Fail});
-  if (op == Op::Write || op == Op::Pwrite) plans.push_back({n, ENOSPC, Mode::ShortWrite});
+  if (op == Op::Write || op == Op::Pwrite) {
+    plans.push_back({n, ENOSPC, Mode::ShortWrite});
+    plans.push_back({n, ENOSPC, Mode::DiskFull});
+  }
   if (op == Op::Read || op == Op::Write || op == Op::Pwrite) plans.push_back({n, 0, Mode::Interrupted});
   plans.push_back({n, 0, Mode::Terminated});
   return plans;
@@ -194,6 +201,8 @@ std::string describe(Mode mode, int errnum) {
       return "SIGTERM";
     case Mode::ShortWrite:
       return std::string("short, then ") + strerrorname_np(errnum);
+    case Mode::DiskFull:
+      return std::string("full from here, ") + strerrorname_np(errnum);
     case Mode::Fail:
       break;
   }
@@ -205,11 +214,12 @@ std::string describe(const FaultPlan& plan) { return describe(plan.mode, plan.er
 // The operations that rewrite a file in place: a fault in one of them
 // makes the run put the earlier content back, and those operations are
 // then failed as well. The close that ends the rewrite comes right after
-// its ftruncate.
+// its ftruncate, or its last write where the file is not cut.
 bool rewritesInPlace(const std::vector<Event>& events, size_t n) {
   const Event& e = events[n - 1];
   return e.op == Op::Pwrite || e.op == Op::Ftruncate ||
-         (e.op == Op::Close && n > 1 && events[n - 2].op == Op::Ftruncate && events[n - 2].path == e.path);
+         (e.op == Op::Close && n > 1 && (events[n - 2].op == Op::Ftruncate || events[n - 2].op == Op::Pwrite) &&
+          events[n - 2].path == e.path);
 }
 
 // The copy of earlier content that a failed run names as kept: after
@@ -517,8 +527,10 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
   }
   EXPECT_FALSE(anyFaultFound) << matrix(rows);
   // Guards against a seam that injects nothing, where every run succeeds.
-  const size_t notTerminated =
-      std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.run.signal == 0 && r.plan.then == 0; });
+  // A full disk, which every write meets from then on, is counted apart.
+  const size_t notTerminated = std::count_if(rows.begin(), rows.end(), [](const Row& r) {
+    return r.run.signal == 0 && r.plan.then == 0 && r.plan.mode != Mode::DiskFull;
+  });
   EXPECT_GT(reportedWithInjectedReason, notTerminated / 4) << matrix(rows);
   std::cout << summary(rows) << matrix(rows);
 }
