@@ -39,7 +39,12 @@ Status writeAll(int fd, std::string_view data, const std::string& path) {
 }
 
 Status writeAllAtStart(int fd, std::string_view data, const std::string& path) {
-  for (size_t done = 0; done < data.size();) {
+  size_t done = 0;
+  return writeAllAtStart(fd, data, path, done);
+}
+
+Status writeAllAtStart(int fd, std::string_view data, const std::string& path, size_t& done) {
+  for (done = 0; done < data.size();) {
     const ssize_t n = ops::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;

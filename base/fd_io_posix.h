@@ -24,4 +24,7 @@ int writeAllOrErrno(int fd, std::string_view data);
 // Writes all of data from the start of the file, whatever the offset.
 Status writeAllAtStart(int fd, std::string_view data, const std::string& path);
 
+// The same, counting in done the bytes written, also when a write fails.
+Status writeAllAtStart(int fd, std::string_view data, const std::string& path, size_t& done);
+
 }  // namespace vask::fs

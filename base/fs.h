@@ -42,7 +42,8 @@ Status makeDir(const std::string& path, mode_t perm);
 // where the new file can take its single link, owner, group, bits and
 // extended attributes (ACLs with them) in a directory that lets the rename
 // happen; otherwise, or when the replacement meets an error that only it
-// meets (EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EBUSY, EXDEV), it is rewritten
+// meets (EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EBUSY, EXDEV, EMLINK, and
+// ENOSYS or EOPNOTSUPP from a call the file system lacks), it is rewritten
 // in place, its earlier content kept (in memory, and in a hidden copy beside
 // it where the directory allows) and written back when the rewrite fails.
 // Symbolic links are followed by the system, not here: the path is opened
@@ -52,9 +53,12 @@ Status makeDir(const std::string& path, mode_t perm);
 // and nothing of the write's own is left behind; the one exception is a
 // file of its own that cannot be removed again (a copy of earlier content
 // that could not be put back, or a new file): it is kept, and the error
-// names it. The target and the files beside it are named relative to a
-// descriptor of their directory, so that a path the system takes is never
-// made too long on the way.
+// names it. What a SIGKILL can leave beside the target (its hidden files of
+// base/leftovers_posix.h) the next write of the same target clears. The
+// target and the files beside it are named relative to a descriptor of
+// their directory, so that a path the system takes is never made too long
+// on the way; a path that opening it whole would refuse (PATH_MAX bytes or
+// more) is refused as that open refuses it.
 Status writeFile(const std::string& path, std::string_view data);
 
 }  // namespace vask::fs

@@ -47,6 +47,8 @@ enum class Mode {
   ShortWrite,   // a write (or pwrite) stores part of its bytes and reports that; the next one fails
   Interrupted,  // returns -1 with EINTR and does nothing: a signal arrived
   Terminated,   // SIGTERM is raised just before the call: the process ends in its handler
+  DiskFull,     // from this operation on, every write, pwrite and ftruncate fails with the given errno, as
+                // on a full btrfs, which refuses even a truncation to the length a file has
 };
 
 // One operation of the run, in order; path is the path the call named, or
@@ -70,6 +72,11 @@ void failAt(std::size_t n, int errnum, Mode mode = Mode::Fail);
 // than failAt's) fails too, as mode says. A recovery that follows a first
 // failure is tested so.
 void alsoFailAt(std::size_t n, int errnum, Mode mode = Mode::Fail);
+
+// Starts recording, and from now every open of an unnamed file (O_TMPFILE)
+// fails with EOPNOTSUPP, as on a file system that has none, so that every
+// file is written under a hidden name; until reset().
+void refuseUnnamedFiles();
 
 // Operations since record() or failAt(), the faulted one included.
 std::size_t count();

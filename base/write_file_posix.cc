@@ -5,7 +5,9 @@
 // and linked to its name only once it is complete, so that it appears whole
 // or not at all; where the file system has no unnamed files, a hidden named
 // one takes its place, registered for removal before any terminating signal
-// can end the run.
+// can end the run. Its name is fixed for the target (base/leftovers_posix.h),
+// so that what a SIGKILL left under it is met, and removed, by the next
+// create or link of that name.
 //
 // An existing path is looked at as the system looks at it when it is opened:
 // whatever does not lead to a regular file (a device, a FIFO, a standard
@@ -35,6 +37,7 @@
 #include "base/fs.h"
 #include "base/fs_ops_posix.h"
 #include "base/fs_platform_posix.h"
+#include "base/leftovers_posix.h"
 #include "base/linked_rewrite_posix.h"
 #include "base/os_error_posix.h"
 #include "base/signal_cleanup_posix.h"
@@ -43,10 +46,13 @@
 namespace vask::fs {
 namespace {
 
-// Errors that making, filling, linking or renaming a new file can meet where
+// Errors that making, filling, linking or renaming a new file, or giving it
+// the old file's owner, bits and extended attributes, can meet where
 // rewriting the old file in place does not: no right to add or rename
-// entries, an immutable or append-only directory, a read-only mount of a
-// bind-mounted file's directory, no room for a second copy, a mount point.
+// entries or to give a file away, an immutable or append-only directory, a
+// read-only mount of a bind-mounted file's directory, no room for a second
+// copy, a mount point, a call the file system does not have (chmod on vfat
+// through FUSE, links on exfat).
 bool onlyAReplacementMeets(int err) {
   switch (err) {
     case EACCES:
@@ -57,6 +63,11 @@ bool onlyAReplacementMeets(int err) {
     case EBUSY:
     case EXDEV:
     case EMLINK:
+    case ENOSYS:
+    case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
       return true;
     default:
       return false;
@@ -163,7 +174,9 @@ class NewFile {
     // the new file is in place and the hidden name is named in the error.
     if (ops::linkat(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str(), 0) != 0) {
       const int err = errno;
-      if (err == EEXIST || !(err == EPERM || err == EOPNOTSUPP || err == EMLINK)) return err;
+      if (err == EEXIST || !(err == EPERM || err == EMLINK || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP)) {
+        return err;
+      }
       // No hard links here: a rename, which would replace a file that
       // appeared at name since the look, a race the run does not take part in.
       return renameOver(name);
@@ -177,23 +190,27 @@ class NewFile {
   }
 
   // Renames the complete file over the existing file name; 0 or the errno.
+  // An unnamed file that cannot be given a name (no /proc, and its
+  // descriptor refused) fails with ENOENT or EINVAL, and the rest of the
+  // run uses named ones.
   int placeOver(const std::string& name, bool& closeFailed) {
     closeFailed = false;
     if (unnamed()) {
       // A rename needs a name to rename: the file gets a hidden one, and
       // is renamed right after, so that a kill that no handler catches
-      // finds that name only between the two calls.
+      // finds that name only between the two calls. What has that name
+      // already was left by such a kill, and goes.
       const cleanup::TerminationBlocked blocked;
+      std::string candidate = dir_.tempName();
       int err = EEXIST;
-      for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        std::string candidate = dir_.tempName();
+      for (int attempt = 0; attempt < 3 && err == EEXIST; ++attempt) {
         err = linkUnnamed(fd_, dir_.fd(), candidate.c_str());
-        if (err == 0) {
-          tempName_ = std::move(candidate);
-          cleanup::setPending(dir_.fd(), tempName_);
-        }
+        if (err == EEXIST && !leftovers::clear(dir_.fd(), candidate)) break;
       }
+      if (err == ENOENT || err == EINVAL) gUnnamedUnusable = true;
       if (err != 0) return err;
+      tempName_ = std::move(candidate);
+      cleanup::setPending(dir_.fd(), tempName_);
     }
     if (const int err = closeNamed(closeFailed); err != 0) return err;
     return renameOver(name);
@@ -288,21 +305,24 @@ Result<bool> writeNew(const TargetDir& dir, const std::string& path, std::string
 // What the directory of a file to be replaced allows.
 struct DirFacts {
   bool refusesChanges = false;  // append-only or immutable: no rename, no removal
-  bool setGroup = false;        // set-group-ID: new files take the directory's group
+  // New files may take the directory's group: it is set-group-ID, or its
+  // group is not the process's, which a BSD system or a Linux file system
+  // mounted with grpid gives every new file.
+  bool setGroup = false;
 };
 
 DirFacts dirFactsOf(int dirFd) {
   DirFacts facts;
 #if VASK_HAVE_STATX
   struct ::statx stx = {};
-  if (ops::statx(dirFd, "", AT_EMPTY_PATH, STATX_MODE, &stx) == 0) {
+  if (ops::statx(dirFd, "", AT_EMPTY_PATH, STATX_MODE | STATX_GID, &stx) == 0) {
     facts.refusesChanges = (stx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
-    facts.setGroup = (stx.stx_mode & S_ISGID) != 0;
+    facts.setGroup = (stx.stx_mode & S_ISGID) != 0 || stx.stx_gid != ::getegid();
     return facts;
   }
 #endif
   struct stat st;
-  facts.setGroup = ops::fstat(dirFd, &st) != 0 || (st.st_mode & S_ISGID) != 0;
+  facts.setGroup = ops::fstat(dirFd, &st) != 0 || (st.st_mode & S_ISGID) != 0 || st.st_gid != ::getegid();
   return facts;
 }
 
@@ -427,7 +447,8 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     return fail(std::move(error));
   };
   if (const int err = file.create(); err != 0) {
-    if (onlyAReplacementMeets(err)) return false;
+    // EEXIST: the hidden name is held by what cannot be removed.
+    if (onlyAReplacementMeets(err) || err == EEXIST) return false;
     return fail(pathError("open", path, err));
   }
   // A named new file is filled first: should it be refused below and its
@@ -445,13 +466,15 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
   }
   // Owner and group before the bits: changing them clears the set-ID bits.
   if (st.st_uid != ::geteuid() || st.st_gid != ::getegid() || setGroupDir) {
+    // EPERM: only root may give a file away; EINVAL: the owner has no
+    // number in this user namespace.
     if (ops::fchown(file.fd(), st.st_uid, st.st_gid) != 0) {
-      if (errno == EPERM) return refused();  // only root may give a file away
+      if (onlyAReplacementMeets(errno) || errno == EINVAL) return refused();
       return failed(pathError("chown", path, errno));
     }
   }
   if (ops::fchmod(file.fd(), st.st_mode & 07777) != 0) {
-    if (errno == EPERM) return refused();
+    if (onlyAReplacementMeets(errno)) return refused();
     return failed(pathError("chmod", path, errno));
   }
   if (!setXattrs(file.fd(), attrs)) return refused();
@@ -459,9 +482,16 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     if (auto stop = fill()) return std::move(*stop);
   }
   bool closeFailed = false;
+  const bool wasUnnamed = file.unnamed();
   if (const int err = file.placeOver(dir.name(), closeFailed); err != 0) {
     if (closeFailed) return failed(pathError("write", path, err));
-    if (onlyAReplacementMeets(err)) return refused();
+    // An unnamed file without a name to rename, or a rename of a name that
+    // went meanwhile: the rewrite in place meets whatever is really there.
+    // EEXIST: the hidden name is held by what cannot be removed (a
+    // directory), which the rewrite in place does not need.
+    if (onlyAReplacementMeets(err) || err == EEXIST || (wasUnnamed && (err == ENOENT || err == EINVAL))) {
+      return refused();
+    }
     return failed(pathError("rename", path, err));
   }
   return true;
@@ -587,6 +617,11 @@ ShortWay writeNewShort(const std::string& path, std::string_view data, Status& s
 // first looks at the path, without following a link.
 Status writeFile(const std::string& path, std::string_view data) {
   cleanup::installOnce();
+#ifdef PATH_MAX
+  // A path that opening it whole would refuse is refused so: every way
+  // below names the file relative to its directory, which would take it.
+  if (path.size() >= PATH_MAX) return fail(pathError("open", path, ENAMETOOLONG));
+#endif
   if (!gLastExisted) {
     Status status;
     switch (writeNewShort(path, data, status)) {

@@ -199,6 +199,81 @@ TEST(RerunOverExistingFiles, FilePathsNearPathMaxAreReplaced) {
   }
 }
 
+// File paths around PATH_MAX, on a first run and on a rerun over files
+// that are there: a path that the system takes is written; one that
+// opening it whole would refuse fails as a plain rewrite fails, and
+// nothing is written, although every name relative to its directory would
+// be short enough.
+TEST(RerunOverExistingFiles, FilePathsPastPathMaxFailAsOpeningThemFails) {
+  const std::string earlierUsers = "// earlier users\npackage user\n";
+  const std::string earlierRegistry = "// earlier registry\npackage db\n";
+  for (size_t longestPath = PATH_MAX - 1; longestPath <= PATH_MAX + 4; ++longestPath) {
+    const std::vector<std::string> names =
+        longOutDir(longestPath - size_t{16} * 251 - std::string("/user/users.go").size());
+    std::string outDir;
+    for (const std::string& name : names) outDir += (outDir.empty() ? "" : "/") + name;
+    const std::string usersPath = outDir + "/user/users.go";
+    ASSERT_EQ(usersPath.size(), longestPath);
+    const bool refused = longestPath >= PATH_MAX;
+    for (const bool rerun : {false, true}) {
+      SCOPED_TRACE(testing::Message() << longestPath << (rerun ? ", rerun" : ", first run"));
+      TempDir scratch;
+      const std::string work = scratch.join("work");
+      fsys::create_directories(work);
+      scratch.writeFile("schema.sql", kFirstSchema);
+      if (rerun) {
+        // The earlier tree, made one element at a time.
+        int fd = ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const std::string& name : names) {
+          ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+          const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+          ::close(fd);
+          fd = next;
+        }
+        ASSERT_EQ(::mkdirat(fd, "user", 0755), 0);
+        for (const auto& [name, content] :
+             {std::pair{"user/users.go", earlierUsers}, {"schema.go", earlierRegistry}}) {
+          const int file = ::openat(fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+          ASSERT_GE(file, 0) << name;
+          ASSERT_EQ(::write(file, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+          ::close(file);
+        }
+        ::close(fd);
+      }
+      const RunResult r = runVask({"-o", outDir, "../schema.sql"}, work);
+      EXPECT_EQ(r.signal, 0);
+      EXPECT_EQ(r.status, refused ? 1 : 0);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, refused ? "Error: open " + usersPath + ": file name too long\n" : "");
+
+      const int out = openBelow(work, names);
+      ASSERT_GE(out, 0);
+      const int userDir = ::openat(out, "user", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(userDir, 0);
+      if (refused) {
+        // Nothing written: the earlier files as they were, or none.
+        EXPECT_EQ(entriesAt(userDir), rerun ? std::set<std::string>{"users.go"} : std::set<std::string>{});
+        EXPECT_EQ(entriesAt(out),
+                  rerun ? (std::set<std::string>{"schema.go", "user"}) : std::set<std::string>{"user"});
+        if (rerun) {
+          EXPECT_EQ(readAt(userDir, "users.go"), earlierUsers);
+          EXPECT_EQ(readAt(out, "schema.go"), earlierRegistry);
+        }
+      } else {
+        EXPECT_EQ(entriesAt(userDir), std::set<std::string>{"users.go"});
+        EXPECT_EQ(entriesAt(out), (std::set<std::string>{"schema.go", "user"}));
+        EXPECT_NE(readAt(userDir, "users.go"), earlierUsers);
+        EXPECT_NE(readAt(userDir, "users.go").find("package user"), std::string::npos);
+      }
+      ::close(userDir);
+      ::close(out);
+      const int workFd = ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      removeTreeAt(workFd, names.front());
+      ::close(workFd);
+    }
+  }
+}
+
 struct Inode {
   dev_t dev = 0;
   ino_t ino = 0;
