@@ -34,7 +34,8 @@ size_t measure(std::string_view s, NameRule rule, size_t limit, size_t& kept) {
 
 std::string hiddenName(std::string_view target, std::string_view suffix, NameRule rule) {
   size_t kept = 0;
-  if (1 + measure(target, rule, kKeptOfLongName, kept) + suffix.size() <= kNameMax) return "." + std::string(target) + std::string(suffix);
+  if (1 + measure(target, rule, kKeptOfLongName, kept) + suffix.size() <= kNameMax)
+    return "." + std::string(target) + std::string(suffix);
   // The hash (64-bit FNV-1a) tells apart the long names of one prefix.
   uint64_t hash = 14695981039346656037ULL;
   for (const unsigned char c : target) hash = (hash ^ c) * 1099511628211ULL;

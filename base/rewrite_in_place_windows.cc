@@ -30,8 +30,8 @@ Status rewriteInPlace(const std::string& path, HANDLE h, bool readable, std::str
   // written leaves nothing; where the directory takes none, the one in
   // memory alone is kept.
   PendingFile copy(path);
-  const bool copyWritten = !haveCopy && readable && copyWide && copy.create() == 0 &&
-                           writeAll(copy.handle(), earlier) == 0;
+  const bool copyWritten =
+      !haveCopy && readable && copyWide && copy.create() == 0 && writeAll(copy.handle(), earlier) == 0;
   // One step from naming the copy to its removal: a console event finds
   // the file and the copy whole, and no copy left behind.
   const cleanup::Step step;
