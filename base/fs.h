@@ -56,9 +56,9 @@ Status makeDir(const std::string& path, mode_t perm);
 // names it. What a kill that no handler sees can leave beside the target
 // (its hidden files, base/leftover_names.h) the next write of the same
 // target clears. The target and the files beside it are named relative to
-// a descriptor of their directory, so that a path the system takes is never made too long
-// on the way; a path that opening it whole would refuse (PATH_MAX bytes or
-// more) is refused as that open refuses it.
+// a descriptor of their directory, so that a path the system takes is never
+// made too long on the way; a path that opening it whole would refuse
+// (PATH_MAX bytes or more) is refused as that open refuses it.
 Status writeFile(const std::string& path, std::string_view data);
 
 }  // namespace vask::fs
