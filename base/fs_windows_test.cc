@@ -340,6 +340,20 @@ TEST_F(FsWindows, WriteFileClearsWhatAKilledWriteLeft) {
     EXPECT_EQ(content(name), "newest\n");
     EXPECT_EQ(fileIndex(name), index);  // rewritten in place
     EXPECT_EQ(names(), std::vector<std::string>{name});
+
+    // A directory under the unfinished name only keeps the write from
+    // using it; one under the copy's name is a copy that cannot be read,
+    // an error before the file is touched.
+    ASSERT_TRUE(CreateDirectoryW(toUtf16(unfinished)->c_str(), nullptr));
+    ASSERT_TRUE(writeFile(name, "last\n"));
+    EXPECT_EQ(content(name), "last\n");
+    ASSERT_TRUE(RemoveDirectoryW(toUtf16(unfinished)->c_str()));
+    ASSERT_TRUE(CreateDirectoryW(toUtf16(copy)->c_str(), nullptr));
+    const Status s = writeFile(name, "not written\n");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().message(), text("open", copy, ERROR_ACCESS_DENIED));
+    EXPECT_EQ(content(name), "last\n");
+    ASSERT_TRUE(RemoveDirectoryW(toUtf16(copy)->c_str()));
     DeleteFileW(toUtf16(name)->c_str());
   }
 }
