@@ -390,6 +390,7 @@ TEST_F(FsWindows, FailedRewriteInPlacePutsTheEarlierContentBack) {
     EXPECT_EQ(s.error().message(), text("write", "users.go", ERROR_LOCK_VIOLATION));
     EXPECT_EQ(content("users.go"), c.want);
     EXPECT_EQ(names(), std::vector<std::string>{"users.go"});
+    SetFileAttributesW(L"users.go", FILE_ATTRIBUTE_NORMAL);  // CREATE_ALWAYS refuses a hidden file
   }
 }
 
