@@ -316,7 +316,7 @@ TEST_F(FsWindows, ReadOnlyFileKeepsItsAttribute) {
 // earlier content and sends the write to a rewrite in place of its own
 // whatever the file is. A long name's hidden names carry a hash.
 TEST_F(FsWindows, WriteFileClearsWhatAKilledWriteLeft) {
-  const std::string longName = std::string(240, 'n') + ".go";
+  const std::string longName = std::string(250, 'n') + ".go";  // its hidden names are cut
   for (const std::string& name : {std::string("users.go"), longName}) {
     SCOPED_TRACE(name.size());
     const std::string unfinished = leftovers::newName(name), copy = leftovers::copyName(name);
