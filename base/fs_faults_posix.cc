@@ -2,6 +2,8 @@
 // record() or failAt(), so none of this runs in the product.
 #include "base/fs_faults_posix.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <csignal>
 #include <unordered_map>
@@ -24,7 +26,8 @@ struct Fault {
 struct Plan {
   Fault first, second;
   int nextWriteErrnum = 0;  // after a short write, the disk stays full: the next write fails so
-  int fullErrnum = 0;       // after DiskFull: every write and truncation fails so
+  bool noUnnamedFiles = false;
+  int fullErrnum = 0;  // after DiskFull: every write and truncation fails so
   std::vector<Event> events;
   std::unordered_map<int, std::string> fdPaths;  // for the events of descriptor calls
 };
@@ -35,6 +38,17 @@ Plan& plan() {
 }
 
 enum class Verdict { Pass, Fail, Short };
+
+// Whether an open with flags is refused as by a file system without
+// unnamed files.
+bool refusedAsUnnamed(int flags) {
+#ifdef O_TMPFILE
+  return plan().noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE;
+#else
+  (void)flags;
+  return false;
+#endif
+}
 
 // Logs the call and decides its fate; on Fail, errno is set.
 Verdict judge(Op op, std::string path) {
@@ -160,6 +174,11 @@ void failAt(std::size_t n, int errnum, Mode mode) {
   ops::watched::gOn = true;
 }
 
+void refuseUnnamedFiles() {
+  record();
+  plan().noUnnamedFiles = true;
+}
+
 void alsoFailAt(std::size_t n, int errnum, Mode mode) { plan().second = {n, errnum, mode}; }
 
 std::size_t count() { return plan().events.size(); }
@@ -184,6 +203,10 @@ using faults::Verdict;
 
 int open(const char* path, int flags, mode_t mode) {
   if (judge(Op::Open, path) != Verdict::Pass) return -1;
+  if (faults::refusedAsUnnamed(flags)) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   const int fd = ::open(path, flags, mode);
   if (fd >= 0) plan().fdPaths[fd] = path;
   return fd;
@@ -253,6 +276,10 @@ int mkdir(const char* path, mode_t mode) {
 int openat(int dirFd, const char* name, int flags, mode_t mode) {
   const std::string path = pathAt(dirFd, name);
   if (judge(Op::Openat, path) != Verdict::Pass) return -1;
+  if (faults::refusedAsUnnamed(flags)) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   const int fd = ::openat(dirFd, name, flags, mode);
   if (fd >= 0) plan().fdPaths[fd] = path;
   return fd;

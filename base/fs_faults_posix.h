@@ -75,6 +75,11 @@ void failAt(std::size_t n, int errnum, Mode mode = Mode::Fail);
 // failure is tested so.
 void alsoFailAt(std::size_t n, int errnum, Mode mode = Mode::Fail);
 
+// Starts recording, and from now every open of an unnamed file (O_TMPFILE)
+// fails with EOPNOTSUPP, as on a file system that has none, so that every
+// file is written under a hidden name; until reset().
+void refuseUnnamedFiles();
+
 // Operations since record() or failAt(), the faulted one included.
 std::size_t count();
 const std::vector<Event>& events();

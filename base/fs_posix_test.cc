@@ -1,6 +1,7 @@
 #include "base/fs.h"
 #include "base/fs_faults_posix.h"
 #include "base/fs_platform_posix.h"
+#include "base/leftovers_posix.h"
 #include "base/os_error_posix.h"
 
 #include <dirent.h>
@@ -164,6 +165,54 @@ TEST_F(FsTest, WriteFileWritesThroughSymbolicLinks) {
 
   ASSERT_EQ(::symlink("loop.go", "out/loop.go"), 0);
   EXPECT_EQ(writeFile("out/loop.go", "x").error().message(), "open out/loop.go: too many levels of symbolic links");
+}
+
+// The names of a write's hidden files fit any target within NAME_MAX and
+// never serve two targets.
+TEST_F(FsTest, HiddenNamesFitAndAreTheTargetsOwn) {
+  const std::string longA = std::string(250, 'a') + ".go", longB = std::string(250, 'a') + "b.go";
+  for (const std::string& target : {std::string("users.go"), longA, longB}) {
+    for (const std::string& name : {leftovers::newName(target), leftovers::copyName(target)}) {
+      EXPECT_LE(name.size(), 255u) << target;
+      EXPECT_TRUE(name.starts_with(".")) << name;
+    }
+  }
+  EXPECT_EQ(leftovers::newName("users.go"), ".users.go.vask-new");
+  EXPECT_EQ(leftovers::copyName("users.go"), ".users.go.vask-old");
+  EXPECT_NE(leftovers::newName(longA), leftovers::newName(longB));
+  EXPECT_NE(leftovers::copyName(longA), leftovers::copyName(longB));
+}
+
+// What a SIGKILL left beside a file goes with the next write of it: an
+// unfinished file, and the complete copy of a rewrite in place, which is the
+// file's earlier content. A directory under such a name only keeps the
+// write from using it.
+TEST_F(FsTest, WriteFileClearsWhatAKilledWriteLeft) {
+  const std::string longName = std::string(250, 'n') + ".go";
+  for (const std::string& name : {std::string("users.go"), longName}) {
+    SCOPED_TRACE(name.size());
+    std::ofstream(name) << "earlier\n";
+    std::ofstream(leftovers::newName(name)) << "unfinished";
+    ASSERT_TRUE(writeFile(name, "new\n"));
+    EXPECT_EQ(get(name), "new\n");
+    EXPECT_FALSE(std::filesystem::exists(leftovers::newName(name)));
+
+    std::filesystem::create_hard_link(name, "link");
+    std::ofstream(name) << "new\n" << std::string(20, 'x');  // the new text over the start of the old
+    std::ofstream(leftovers::copyName(name)) << "earlier\n" << std::string(20, 'x');
+    std::ofstream(leftovers::newName(name)) << "earl";
+    ASSERT_TRUE(writeFile(name, "newer\n"));
+    EXPECT_EQ(get("link"), "newer\n");
+    EXPECT_FALSE(std::filesystem::exists(leftovers::copyName(name)));
+    EXPECT_FALSE(std::filesystem::exists(leftovers::newName(name)));
+    std::filesystem::remove("link");
+
+    std::filesystem::create_directory(leftovers::newName(name));
+    ASSERT_TRUE(writeFile(name, "newest\n"));
+    EXPECT_EQ(get(name), "newest\n");
+    std::filesystem::remove(leftovers::newName(name));
+    std::filesystem::remove(name);
+  }
 }
 
 TEST_F(FsTest, WriteFileRewritesHardLinkedFilesInPlace) {

@@ -13,6 +13,7 @@
 #include "base/fd_io_posix.h"
 #include "base/os_error_posix.h"
 #include "base/fs_ops_posix.h"
+#include "base/leftovers_posix.h"
 #include "base/signal_cleanup_posix.h"
 #include "base/target_dir_posix.h"
 
@@ -78,24 +79,36 @@ Status rewriteUnreadable(const TargetDir& dir, const std::string& path, std::str
   return s;
 }
 
-// A hidden copy of earlier beside the file, registered for removal; false
-// (and nothing on disk) when the directory takes none, which leaves the
-// copy in memory alone.
-bool makeCopy(const TargetDir& dir, const std::string& earlier, const std::string& path, std::string& copyName) {
+// What became of the copy beside the file.
+enum class Copy { Made, None, Stuck };
+
+// A copy of earlier beside the file, registered for removal: written under
+// the name of what is not complete yet, then renamed to the copy's own
+// name, which therefore only ever names a whole copy (base/leftovers_posix.h).
+// None (and nothing on disk) when the directory takes none, which leaves
+// the copy in memory alone; Stuck, with the errno in removeErr and the
+// name in tempName, when what was written of it cannot be removed again.
+Copy makeCopy(const TargetDir& dir, const std::string& earlier, const std::string& path, const std::string& copyName,
+              std::string& tempName, int& removeErr) {
   int copyFd;
   {
     const cleanup::TerminationBlocked blocked;
-    copyFd = dir.createTemp(0600, copyName);
-    if (copyFd < 0) return false;
-    cleanup::setPending(dir.fd(), copyName);
+    copyFd = dir.createTemp(0600, tempName);
+    if (copyFd < 0) return Copy::None;
+    cleanup::setPending(dir.fd(), tempName);
   }
   const bool written = static_cast<bool>(writeAll(copyFd, earlier, path));
-  const bool whole = ops::close(copyFd) == 0 && written;
-  if (!whole) {
-    ops::unlinkat(dir.fd(), copyName.c_str(), 0);
-    cleanup::clearPending();
+  bool whole = ops::close(copyFd) == 0 && written;
+  if (whole) {
+    const cleanup::TerminationBlocked blocked;
+    whole = ops::renameat(dir.fd(), tempName.c_str(), dir.fd(), copyName.c_str()) == 0;
+    if (whole) cleanup::setPending(dir.fd(), copyName);
   }
-  return whole;
+  if (whole) return Copy::Made;
+  const bool removed = ops::unlinkat(dir.fd(), tempName.c_str(), 0) == 0;
+  removeErr = errno;
+  cleanup::clearPending();
+  return removed ? Copy::None : Copy::Stuck;
 }
 
 }  // namespace
@@ -115,11 +128,52 @@ Status rewriteInPlace(const TargetDir& dir, const std::string& path, std::string
     if (openErr == EACCES) return rewriteUnreadable(dir, path, data);
     return fail(pathError("open", path, openErr));
   }
+  // A complete copy beside the file is what a rewrite that was killed left:
+  // its text is the file's earlier content, whatever the file holds now
+  // (perhaps the new text over the start of the old). It is put back
+  // should this rewrite fail, a signal included, and goes as this one's own.
+  const std::string copyName = dir.copyName();
   std::string earlier;
-  int err;
+  bool haveCopy = false;
+  bool fileHoldsEarlier = true;
+  int err = 0;
+  const char* failedOp = "read";
+  std::string failedPath = path;
   try {
-    err = readAll(readFd, earlier);
+    if (copyBeside) {
+      err = leftovers::readCopy(dir.fd(), copyName, earlier, haveCopy, failedOp);
+      if (err != 0) failedPath = dir.pathOf(copyName);
+      if (haveCopy) {
+        fileHoldsEarlier = false;
+        cleanup::setRestore(fd, earlier);
+        cleanup::setPending(dir.fd(), copyName);
+        (void)leftovers::clear(dir.fd(), dir.tempName());  // an unfinished one of a still earlier kill
+      }
+    }
+    if (err == 0 && !haveCopy) {
+      failedOp = "read";
+      err = readAll(readFd, earlier);
+      if (err == 0 && copyBeside) {
+        std::string tempName;
+        switch (makeCopy(dir, earlier, path, copyName, tempName, err)) {
+          case Copy::Made:
+            haveCopy = true;
+            err = 0;
+            break;
+          case Copy::None:
+            err = 0;
+            break;
+          case Copy::Stuck:
+            // The file is untouched; the error names what is left.
+            failedOp = "remove";
+            failedPath = dir.pathOf(tempName);
+            break;
+        }
+      }
+    }
   } catch (const std::bad_alloc&) {
+    cleanup::clearRestore();
+    cleanup::clearPending();
     ops::close(readFd);
     ops::close(fd);
     throw;
@@ -127,16 +181,7 @@ Status rewriteInPlace(const TargetDir& dir, const std::string& path, std::string
   ops::close(readFd);  // nothing was written through it
   if (err != 0) {
     ops::close(fd);
-    return fail(pathError("read", path, err));
-  }
-
-  std::string copyName;
-  bool haveCopy;
-  try {
-    haveCopy = copyBeside && makeCopy(dir, earlier, path, copyName);
-  } catch (const std::bad_alloc&) {
-    ops::close(fd);
-    throw;
+    return fail(pathError(failedOp, failedPath, err));
   }
 
   // From here a failure, or a signal, puts the earlier content back.
@@ -144,6 +189,12 @@ Status rewriteInPlace(const TargetDir& dir, const std::string& path, std::string
   Status s;
   Changed changed;
   changed.length = earlier.size();
+  if (!fileHoldsEarlier) {
+    // The file may differ from the copy anywhere, in length too: the
+    // put-back writes all of the copy and cuts the file.
+    changed.bytes = SIZE_MAX;
+    changed.length = SIZE_MAX;
+  }
   try {
     s = overwrite(fd, path, data, changed);
     if (s) {

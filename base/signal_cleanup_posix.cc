@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,6 +32,10 @@ bool restoreEarlierContent(int fd) {
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  // A file already of that length is not cut: a full btrfs refuses even a
+  // truncation that changes nothing.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size == static_cast<off_t>(gRestoreSize)) return true;
   return ::ftruncate(fd, static_cast<off_t>(gRestoreSize)) == 0;
 }
 

@@ -1,15 +1,14 @@
 #include "base/target_dir_posix.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "base/os_error_posix.h"
 #include "base/fs_ops_posix.h"
 #include "base/fs_platform_posix.h"
+#include "base/leftovers_posix.h"
 
 namespace vask::fs {
 
@@ -47,25 +46,13 @@ TargetDir::~TargetDir() {
   if (fd_ >= 0) ops::close(fd_);
 }
 
-std::string TargetDir::tempName() const {
-  static unsigned counter = 0;
-  struct timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  const unsigned long tag = (static_cast<unsigned long>(::getpid()) << 20) ^ static_cast<unsigned long>(ts.tv_nsec) ^
-                            (static_cast<unsigned long>(++counter) * 2654435761u);
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".tmp%08lx", tag & 0xffffffffUL);
-  return "." + name_.substr(0, 200) + suffix;
-}
+std::string TargetDir::tempName() const { return leftovers::newName(name_); }
+
+std::string TargetDir::copyName() const { return leftovers::copyName(name_); }
 
 int TargetDir::createTemp(mode_t mode, std::string& tempName) const {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = this->tempName();
-    const int fd = ops::openat(fd_, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+  tempName = this->tempName();
+  return leftovers::createNew(fd_, tempName, mode);
 }
 
 }  // namespace vask::fs

@@ -36,14 +36,18 @@ class TargetDir {
   // An entry of the directory as a path like the target's, for messages.
   std::string pathOf(std::string_view entry) const { return dir_ + std::string(entry); }
 
-  // Creates a new hidden file beside the target with the bits mode, its
-  // name marking its origin and within NAME_MAX; returns the descriptor,
-  // or -1 with errno set.
+  // Creates the hidden file beside the target that holds what is not
+  // complete yet, with the bits mode: tempName() (base/leftovers_posix.h),
+  // which an earlier run that was killed may have left and which is removed
+  // first. Returns the descriptor, or -1 with errno set.
   int createTemp(mode_t mode, std::string& tempName) const;
 
-  // A name for such a file, not yet taken when it was made (within
-  // NAME_MAX): ".NAME.tmpXXXXXXXX".
+  // ".NAME.vask-new", within NAME_MAX.
   std::string tempName() const;
+
+  // ".NAME.vask-old": the complete copy of the target's earlier content
+  // during a rewrite in place.
+  std::string copyName() const;
 
  private:
   TargetDir(int fd, std::string dir, std::string name) : fd_(fd), dir_(std::move(dir)), name_(std::move(name)) {}

@@ -5,7 +5,9 @@
 // and linked to its name only once it is complete, so that it appears whole
 // or not at all; where the file system has no unnamed files, a hidden named
 // one takes its place, registered for removal before any terminating signal
-// can end the run.
+// can end the run. Its name is fixed for the target (base/leftovers_posix.h),
+// so that what a SIGKILL left under it is met, and removed, by the next
+// create or link of that name.
 //
 // An existing path is looked at as the system looks at it when it is opened:
 // whatever does not lead to a regular file (a device, a FIFO, a standard
@@ -35,6 +37,7 @@
 #include "base/fs.h"
 #include "base/fs_ops_posix.h"
 #include "base/fs_platform_posix.h"
+#include "base/leftovers_posix.h"
 #include "base/linked_rewrite_posix.h"
 #include "base/os_error_posix.h"
 #include "base/signal_cleanup_posix.h"
@@ -207,19 +210,19 @@ class NewFile {
     if (unnamed()) {
       // A rename needs a name to rename: the file gets a hidden one, and
       // is renamed right after, so that a kill that no handler catches
-      // finds that name only between the two calls.
+      // finds that name only between the two calls. What has that name
+      // already was left by such a kill, and goes.
       const cleanup::TerminationBlocked blocked;
+      std::string candidate = dir_.tempName();
       int err = EEXIST;
-      for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        std::string candidate = dir_.tempName();
+      for (int attempt = 0; attempt < 3 && err == EEXIST; ++attempt) {
         err = linkUnnamed(fd_, dir_.fd(), candidate.c_str());
-        if (err == 0) {
-          tempName_ = std::move(candidate);
-          cleanup::setPending(dir_.fd(), tempName_);
-        }
+        if (err == EEXIST && !leftovers::clear(dir_.fd(), candidate)) break;
       }
       if (err == ENOENT || err == EINVAL) gUnnamedUnusable = true;
       if (err != 0) return err;
+      tempName_ = std::move(candidate);
+      cleanup::setPending(dir_.fd(), tempName_);
     }
     if (const int err = closeNamed(closeFailed); err != 0) return err;
     return renameOver(name);
@@ -468,7 +471,8 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
   // complete file gets: where the umask or a default ACL leaves them as
   // they are, no chmod is needed.
   if (const int err = file.create(st.st_mode & 0777); err != 0) {
-    if (onlyAReplacementMeets(err)) return false;
+    // EEXIST: the hidden name is held by what cannot be removed.
+    if (onlyAReplacementMeets(err) || err == EEXIST) return false;
     return fail(pathError("open", path, err));
   }
   // A named new file is filled first: should it be refused below and its
@@ -513,7 +517,11 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
     if (closeFailed) return failed(pathError("write", path, err));
     // An unnamed file without a name to rename, or a rename of a name that
     // went meanwhile: the rewrite in place meets whatever is really there.
-    if (onlyAReplacementMeets(err) || (wasUnnamed && (err == ENOENT || err == EINVAL))) return refused();
+    // EEXIST: the hidden name is held by what cannot be removed (a
+    // directory), which the rewrite in place does not need.
+    if (onlyAReplacementMeets(err) || err == EEXIST || (wasUnnamed && (err == ENOENT || err == EINVAL))) {
+      return refused();
+    }
     return failed(pathError("rename", path, err));
   }
   return true;

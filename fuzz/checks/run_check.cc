@@ -1,9 +1,15 @@
 // Whole generation runs into a scratch directory.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "base/fs.h"
@@ -22,6 +28,23 @@ namespace stdfs = std::filesystem;
 // process ends normally; libFuzzer ends that way after a run of -max_total_time.
 class Scratch {
  public:
+#ifdef _WIN32
+  // Windows has no mkdtemp: a name of this process's id and a counter, made
+  // by a call that fails where the name exists.
+  Scratch() {
+    const stdfs::path parent = stdfs::temp_directory_path();
+    for (unsigned n = 0; root_.empty(); ++n) {
+      const stdfs::path dir =
+          parent / ("vask-fuzz-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n));
+      std::error_code ec;
+      if (stdfs::create_directory(dir, ec)) root_ = dir;
+      if (ec || n == 1000) {
+        std::fprintf(stderr, "cannot create %s: %s\n", dir.string().c_str(), ec.message().c_str());
+        std::abort();
+      }
+    }
+  }
+#else
   Scratch() {
     std::error_code ec;
     const stdfs::path shm = "/dev/shm";
@@ -34,6 +57,7 @@ class Scratch {
     }
     root_ = pattern;
   }
+#endif
   ~Scratch() {
     std::error_code ec;
     stdfs::remove_all(root_, ec);

@@ -19,6 +19,7 @@
 #include "cmd/version/build_settings.h"
 #include "cmd/version/version.h"
 #include "goformat/format.h"
+#include "tests/e2e/os_error_text.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/registry_text.h"
 #include "tests/e2e/run_vask.h"
@@ -315,7 +316,15 @@ TEST_F(BadInputTest, NamesOfAMegabyte) {
   const RunResult r = run("CREATE TABLE " + name + " (\n  id int\n);\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(r.err == "Error: open db/" + name + "/" + name + ".go: file name too long\n") << r.err.substr(0, 100);
+  // On Windows the name's length is no error of its own: the open meets the
+  // directory that could not be made as a missing one.
+#ifdef _WIN32
+  const OsFailure failure = OsFailure::NotADirectory;
+#else
+  const OsFailure failure = OsFailure::NameTooLong;
+#endif
+  EXPECT_TRUE(r.err == "Error: " + pathErrorText("open", "db/" + name + "/" + name + ".go", failure) + "\n")
+      << r.err.substr(0, 100);
   EXPECT_EQ(tree(), "");
 
   // A column name is only text inside the file.
@@ -325,9 +334,14 @@ TEST_F(BadInputTest, NamesOfAMegabyte) {
 
 TEST_F(BadInputTest, HundredThousandTables) {
   // Creating and removing this many directories is bound by the file system,
-  // not by vask; under AddressSanitizer a fifth of them covers the same code.
+  // not by vask; under AddressSanitizer a fifth of them covers the same code,
+  // and under Wine, where each new file and directory costs some fifty times
+  // what it costs on Linux (a 2-core machine would need over ten minutes for
+  // all), a fiftieth.
 #if defined(VASK_TEST_UNDER_ASAN)
   constexpr size_t kTables = 20000;
+#elif defined(_WIN32)
+  constexpr size_t kTables = 2000;
 #else
   constexpr size_t kTables = 100000;
 #endif
@@ -361,7 +375,8 @@ TEST_F(BadInputTest, HundredThousandTables) {
   }
   entries = treeLines(std::move(entries));
   expectSameText(tree(), joined(entries));
-  for (const size_t i : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{12345}, kTables - 2, kTables - 1}) {
+  for (const size_t i :
+       {size_t{0}, size_t{1}, size_t{2}, size_t{3}, std::min(size_t{12345}, kTables / 2), kTables - 2, kTables - 1}) {
     const Descriptor& d = want[i];
     EXPECT_EQ(file("db/" + packages[i] + "/" + d.table + ".go"),
               columnFile(packages[i], d.table, std::vector<Col>(kCols, kCols + d.fields)));

@@ -8,6 +8,7 @@
 
 #include "cmd/version/build_settings.h"
 #include "cmd/version/version.h"
+#include "tests/e2e/os_error_text.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
@@ -168,14 +169,20 @@ TEST_F(ColumnFilesTest, TablesSharingADirectoryShareThePackage) {
       run("CREATE TABLE users (\n  id int\n);\nCREATE TABLE Users (\n  name text\n);\n"
           "CREATE TABLE user_accounts (\n  id int\n);\nCREATE TABLE useraccounts (\n  id int\n);\n"
           "CREATE TABLE users (\n  email text\n);\n"));
+  // Windows' names ignore case: Users.go is the file users.go, whose name
+  // stays as it was first stored.
+#ifdef _WIN32
+  const std::string users = "f 0644 user/users.go\n";
+#else
+  const std::string users = "f 0644 user/Users.go\nf 0644 user/users.go\n";
+#endif
   EXPECT_EQ(listTree(dir_.join("db")),
             "f 0644 schema.go\n"
-            "d 0755 user\n"
-            "f 0644 user/Users.go\n"
-            "f 0644 user/users.go\n"
-            "d 0755 useraccount\n"
-            "f 0644 useraccount/user_accounts.go\n"
-            "f 0644 useraccount/useraccounts.go\n");
+            "d 0755 user\n" +
+                users +
+                "d 0755 useraccount\n"
+                "f 0644 useraccount/user_accounts.go\n"
+                "f 0644 useraccount/useraccounts.go\n");
   // The later statement for users wins.
   EXPECT_NE(file("db/user/users.go").find("\tEmail vask.Field = \"users.email\"\n"), std::string::npos);
   EXPECT_EQ(file("db/user/users.go").find("users.id"), std::string::npos);
@@ -222,7 +229,7 @@ TEST_F(ColumnFilesTest, PlainFileWhereTheTableDirectoryShouldBe) {
   dir_.writeFile("db/user", "in the way");
   const RunResult r = run("CREATE TABLE users (\n  id int\n);\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: open db/user/users.go: not a directory\n");
+  EXPECT_EQ(r.err, "Error: " + pathErrorText("open", "db/user/users.go", OsFailure::NotADirectory) + "\n");
   EXPECT_EQ(readFile(dir_.join("db/user")), "in the way");
   EXPECT_FALSE(fsys::exists(dir_.join("db/schema.go")));
 }

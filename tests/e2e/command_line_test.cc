@@ -117,6 +117,7 @@ TEST(CommandLine, FailedConsoleWritesAreIgnored) {
       {{"-version"}, 0}, {{}, 0}, {{"-h"}, 0}, {{"-x"}, 2}, {{"x", "-o", "db"}, 1}, {{"-o", "db", "missing.sql"}, 1},
   };
   for (Stream broken : {Stream::Closed, Stream::DevFull, Stream::BrokenPipe}) {
+    if (!platformHas(broken)) continue;  // no device like /dev/full on Windows
     for (const Case& c : cases) {
       for (bool both : {false, true}) {
         Invocation inv = call(c.args);

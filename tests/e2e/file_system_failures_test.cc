@@ -10,10 +10,13 @@
 #include <map>
 
 #include "tests/e2e/gofmt_check.h"
+#include "tests/e2e/os_error_text.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/run_vask.h"
 #include "tests/e2e/temp_dir.h"
+#ifndef _WIN32
 #include "tests/e2e/unprivileged_run.h"
+#endif
 
 namespace vask::e2e {
 namespace {
@@ -24,6 +27,13 @@ const std::string kSchema =
     "CREATE TABLE users (\n"
     "  id int\n"
     ");\n";
+
+#ifdef _WIN32
+TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunOrAreWrittenInPlace) {
+  GTEST_SKIP() << "runs vask as uid 65534 against mode bits of directories and files; Windows has neither, and "
+                  "its read-only attribute (which does not guard a directory) is tested by base/fs_windows_test.cc";
+}
+#else
 
 void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
 
@@ -127,6 +137,8 @@ TEST(FileSystemFailures, ReadOnlyPartsOfTheTreeEndTheRunOrAreWrittenInPlace) {
   }
 }
 
+#endif
+
 // A closed standard output loses only what would have been written there:
 // the run and its files, and the error line on standard error, stay.
 TEST(FileSystemFailures, ClosedStandardOutput) {
@@ -150,7 +162,7 @@ TEST(FileSystemFailures, ClosedStandardOutput) {
   inv.args = {"-o", "db", "missing.sql"};
   const RunResult r = runVask(inv);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: open missing.sql: no such file or directory\n");
+  EXPECT_EQ(r.err, "Error: " + pathErrorText("open", "missing.sql", OsFailure::NoSuchFile) + "\n");
 }
 
 }  // namespace

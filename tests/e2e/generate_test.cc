@@ -1,16 +1,23 @@
 // Generation runs of the real binary: the registry file, the order of disk
 // changes, and how each failure ends the run.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
 
 #include "cmd/version/build_settings.h"
 #include "cmd/version/version.h"
+#include "tests/e2e/os_error_text.h"
 #include "tests/e2e/output_tree.h"
 #include "tests/e2e/registry_text.h"
 #include "tests/e2e/run_vask.h"
@@ -103,10 +110,22 @@ TEST_F(GenerateTest, HeaderLineCarriesVersionAndLocalTime) {
   ASSERT_EQ(first.size(), prefix.size() + 19 + 13) << first;
   EXPECT_EQ(first.substr(prefix.size() + 19), " DO NOT EDIT.");
   // The time is local: the test process and vask share TZ.
+  char date[16];
+#ifdef _WIN32
+  // Under Wine the C runtime's zone is not TZ's; the system's zone, which
+  // vask asks, is.
+  FILETIME utc;
+  const ULONGLONG ticks = (static_cast<ULONGLONG>(before) + 11644473600ULL) * 10000000ULL;
+  utc.dwLowDateTime = static_cast<DWORD>(ticks);
+  utc.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  SYSTEMTIME utcTime, local;
+  ASSERT_TRUE(FileTimeToSystemTime(&utc, &utcTime) && SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &local));
+  std::snprintf(date, sizeof date, "%04u-%02u-%02u", local.wYear, local.wMonth, local.wDay);
+#else
   std::tm tm{};
   ::localtime_r(&before, &tm);
-  char date[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
+#endif
   EXPECT_EQ(first.substr(prefix.size(), 10), date);
 }
 
@@ -172,7 +191,13 @@ TEST_F(GenerateTest, OutputDirectoryNamesThePackage) {
   TempDir dir;
   dir.writeFile("schema.sql", schema);
   expectSuccess(runVask({"-o", "x/../y/db", "schema.sql"}, dir.path()));
+#ifdef _WIN32
+  // Windows resolves ".." by the name alone: x/.. is there without x, so
+  // Go's MkdirAll makes no x.
+  EXPECT_FALSE(fsys::exists(dir.join("x")));
+#else
   EXPECT_TRUE(fsys::is_directory(dir.join("x")));
+#endif
 }
 
 TEST_F(GenerateTest, InvalidPackageNameFailsAfterTheTablesAreWritten) {
@@ -208,13 +233,14 @@ TEST_F(GenerateTest, EmptyTableIdentifierFailsAtTheRegistry) {
 }
 
 TEST_F(GenerateTest, FailuresBeforeTheOutputDirectory) {
-  expectFailure(run("db", nullptr, "missing.sql"), "open missing.sql: no such file or directory");
-  ASSERT_EQ(::mkdir(dir_.join("dir.sql").c_str(), 0755), 0);
-  expectFailure(run("db", nullptr, "dir.sql"), "read dir.sql: is a directory");
+  expectFailure(run("db", nullptr, "missing.sql"), pathErrorText("open", "missing.sql", OsFailure::NoSuchFile));
+  ASSERT_TRUE(fsys::create_directory(dir_.join("dir.sql")));
+  expectFailure(run("db", nullptr, "dir.sql"), pathErrorText("read", "dir.sql", OsFailure::ReadOfADirectory));
   // A statement the table pattern cannot read: the whole run fails.
   expectFailure(run("db", "CREATE TABLE good (\n  id int\n);\nCREATE TABLE \"bad\" (\n  id int\n);\n"),
                 "no CREATE TABLE statement found");
   EXPECT_FALSE(exists("db"));
+#ifndef _WIN32  // no mode bits on Windows
   if (::geteuid() != 0) {
     dir_.writeFile("locked.sql", "");
     ASSERT_EQ(::chmod(dir_.join("locked.sql").c_str(), 0), 0);
@@ -222,12 +248,14 @@ TEST_F(GenerateTest, FailuresBeforeTheOutputDirectory) {
     ASSERT_EQ(::mkdir(dir_.join("ro").c_str(), 0555), 0);
     expectFailure(run("ro/db", ""), "mkdir ro/db: permission denied");
   }
+#endif
 }
 
 TEST_F(GenerateTest, RegularFileAsOutputDirectory) {
   dir_.writeFile("out", "not a directory");
-  expectFailure(run("out", "CREATE TABLE users (\n  id int\n);\n"), "open out/user/users.go: not a directory");
-  expectFailure(run("out", ""), "open out/schema.go: not a directory");
+  expectFailure(run("out", "CREATE TABLE users (\n  id int\n);\n"),
+                pathErrorText("open", "out/user/users.go", OsFailure::NotADirectory));
+  expectFailure(run("out", ""), pathErrorText("open", "out/schema.go", OsFailure::NotADirectory));
   EXPECT_EQ(file("out"), "not a directory");
 }
 
@@ -249,6 +277,9 @@ TEST_F(GenerateTest, RerunReplacesFilesAndLeavesOthers) {
 }
 
 TEST_F(GenerateTest, FailedWriteKeepsTheEarlierFileWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "fails a write halfway with a file size limit (RLIMIT_FSIZE), which Windows has not";
+#else
   expectSuccess(run("db", kTwoTables.c_str()));
   const std::string earlierUsers = file("db/user/users.go");
   const std::string earlierRegistry = file("db/schema.go");
@@ -277,9 +308,14 @@ TEST_F(GenerateTest, FailedWriteKeepsTheEarlierFileWhole) {
   expectFailure(run("db", nullptr), "open db/schema.go: permission denied");
   EXPECT_EQ(file("db/schema.go"), earlierRegistry);
   ASSERT_EQ(::chmod(dir_.join("db").c_str(), 0755), 0);
+#endif
 }
 
 TEST_F(GenerateTest, ExistingFilesKeepTheirBitsAndLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "mode bits are POSIX's, and a symbolic link on Windows needs a privilege that a normal user has "
+                  "not; base/fs_windows_test.cc checks the kept attributes and access lists";
+#else
   expectSuccess(run("db", kTwoTables.c_str()));
   ASSERT_EQ(::chmod(dir_.join("db/schema.go").c_str(), 0600), 0);
   dir_.writeFile("elsewhere/users.go", "");
@@ -289,6 +325,7 @@ TEST_F(GenerateTest, ExistingFilesKeepTheirBitsAndLinks) {
   EXPECT_EQ(listTree(dir_.join("db")).find("f 0600 schema.go") != std::string::npos, true);
   EXPECT_TRUE(fsys::is_symlink(dir_.join("db/user/users.go")));
   EXPECT_NE(file("elsewhere/users.go").find("package user"), std::string::npos);
+#endif
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ void writeApp(const TempDir& dir, const fsys::path& schema) {
 }
 
 TEST(GoToolchain, ExampleTreesPassGoVetAndGoBuild) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the go command is the build machine's, which a Windows program cannot start; the trees are "
+                  "those of the Linux build, byte for byte (tests/windows, examples)";
+#endif
   size_t checked = 0;
   for (const auto& example : fsys::directory_iterator(fsys::path(VASK_SOURCE_DIR) / "examples")) {
     if (!fsys::exists(example.path() / "schema.sql")) continue;

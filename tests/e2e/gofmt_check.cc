@@ -56,10 +56,13 @@ GofmtCheck::GofmtCheck(const Invocation& inv) {
   // A tree whose files may lie deeper than the system takes by path (the
   // reruns near PATH_MAX) cannot be handed to gofmt; those tests check their
   // files with relative calls.
+  // (On Windows, Go lifts the limit of long paths itself.)
+#ifndef _WIN32
   if (outDir_.size() + size_t{2} * (NAME_MAX + 1) >= PATH_MAX) {
     outDir_.clear();
     return;
   }
+#endif
   for (const std::string& file : goFiles(outDir_)) before_[file] = readFile(file);
 }
 

@@ -1,6 +1,10 @@
 #include "tests/e2e/output_tree.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -11,16 +15,45 @@
 
 namespace vask::e2e {
 
+namespace {
+
+namespace fsys = std::filesystem;
+
+// The kind letter and the mode bits of an entry; false when it is gone.
+#ifdef _WIN32
+// Windows gives an entry no bits, only the read-only attribute: an entry is
+// listed with the bits that vask asks for (0755 for a directory, 0644 for a
+// file), less the write bits where it is read-only, so that the listings
+// read as on POSIX under the usual umask 022.
+bool kindAndMode(const fsys::path& path, char& kind, unsigned& mode) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  const bool dir = attributes & FILE_ATTRIBUTE_DIRECTORY, readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+  kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? '?' : dir ? 'd' : 'f';
+  mode = (dir ? 0755 : 0644) & (readOnly ? ~0222U : ~0U);
+  return true;
+}
+#else
+bool kindAndMode(const fsys::path& path, char& kind, unsigned& mode) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  kind = S_ISDIR(st.st_mode) ? 'd' : S_ISREG(st.st_mode) ? 'f' : '?';
+  mode = st.st_mode & 07777;
+  return true;
+}
+#endif
+
+}  // namespace
+
 std::string listTree(const std::string& root) {
-  namespace fsys = std::filesystem;
   std::vector<std::string> lines;
   for (const auto& entry : fsys::recursive_directory_iterator(root)) {
-    struct stat st;
-    if (::lstat(entry.path().c_str(), &st) != 0) continue;
+    char kind = '?';
+    unsigned bits = 0;
+    if (!kindAndMode(entry.path(), kind, bits)) continue;
     char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", st.st_mode & 07777);
-    const char kind = S_ISDIR(st.st_mode) ? 'd' : S_ISREG(st.st_mode) ? 'f' : '?';
-    lines.push_back(std::string(1, kind) + " " + mode + " " + fsys::relative(entry.path(), root).string());
+    std::snprintf(mode, sizeof mode, "%04o", bits);
+    lines.push_back(std::string(1, kind) + " " + mode + " " + fsys::relative(entry.path(), root).generic_string());
   }
   std::sort(lines.begin(), lines.end(),
             [](const std::string& a, const std::string& b) { return a.substr(7) < b.substr(7); });

@@ -1,5 +1,7 @@
 // Runs the real vask binary as a child process, the way a shell or
-// go generate would, and captures what it writes and how it ends.
+// go generate would, and captures what it writes and how it ends. One
+// implementation per platform: run_vask_posix.cc (fork and exec) and
+// run_vask_windows.cc (CreateProcessW); what they share, run_vask_common.cc.
 #pragma once
 
 #include <sys/types.h>
@@ -25,8 +27,11 @@ struct Invocation {
   Stream out = Stream::Capture;
   Stream err = Stream::Capture;
   std::vector<std::string> env;  // "NAME=value" entries added to the test's environment
-  long fileSizeLimit = 0;        // RLIMIT_FSIZE of the child in bytes; 0 leaves it unlimited
-  long dataLimit = 0;            // RLIMIT_DATA of the child in bytes; 0 leaves it unlimited
+  // The limits and the mask are POSIX's: Windows has none of them, and a
+  // test that sets a limit there fails (it skips on Windows instead); the
+  // mask is left unused there.
+  long fileSizeLimit = 0;  // RLIMIT_FSIZE of the child in bytes; 0 leaves it unlimited
+  long dataLimit = 0;      // RLIMIT_DATA of the child in bytes; 0 leaves it unlimited
   // The child's file-creation mask; unset, it inherits the test's, which is
   // whatever the user who runs the suite has set.
   std::optional<mode_t> umask;
@@ -34,12 +39,21 @@ struct Invocation {
 
 struct RunResult {
   int status = -1;  // the exit status, or -1 when the child did not exit
-  int signal = 0;   // the signal that ended the child, or 0
+  // The signal that ended the child, or 0. On Windows: kKilled when the
+  // harness ended it, or the exception code (an NTSTATUS) that ended it.
+  int signal = 0;
   std::string out;  // standard output, when captured
   std::string err;  // standard error, when captured
 };
 
-// Runs vask with standard input from /dev/null and the environment of the
+// The value of RunResult::signal for a child that the harness killed.
+inline constexpr int kKilled = 9;  // SIGKILL's number
+
+// Whether this platform can give the child that stream: Windows has no
+// device whose every write fails (DevFull).
+bool platformHas(Stream mode);
+
+// Runs vask with standard input from /dev/null (NUL on Windows) and the environment of the
 // test. A child that runs for more than two minutes is killed (signal set),
 // so that a hang fails the test instead of stalling the suite. When the run
 // succeeds, gofmt -l checks the Go files it wrote (gofmt_check.h).

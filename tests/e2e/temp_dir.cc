@@ -1,11 +1,12 @@
 #include "tests/e2e/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/e2e/unique_dir.h"
 
 namespace vask::e2e {
 
@@ -22,12 +23,9 @@ std::string systemTempDir() {
 TempDir::TempDir() : TempDir(systemTempDir()) {}
 
 TempDir::TempDir(const std::string& parent) {
-  std::string pattern = (std::filesystem::path(parent) / "vask-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data())) {
-    path_ = pattern;
-  } else {
-    ADD_FAILURE() << "cannot create a temporary directory from " << pattern;
-  }
+  const std::string prefix = (std::filesystem::path(parent) / "vask-test-").string();
+  path_ = createUniqueDir(prefix);
+  if (path_.empty()) ADD_FAILURE() << "cannot create a temporary directory " << prefix << "XXXXXX";
 }
 
 TempDir::~TempDir() {
@@ -37,7 +35,9 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::join(std::string_view relative) const {
-  return (std::filesystem::path(path_) / relative).string();
+  // In the platform's separators throughout (backslashes on Windows), so
+  // that paths compare equal to those that a directory walk gives.
+  return (std::filesystem::path(path_) / std::filesystem::path(relative).make_preferred()).string();
 }
 
 void TempDir::writeFile(std::string_view relative, std::string_view content) const {

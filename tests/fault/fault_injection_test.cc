@@ -243,20 +243,21 @@ std::string keptCopy(const std::string& err) {
   return "";
 }
 
-// The file that a hidden copy ".NAME.tmpXXXXXXXX" was made of: DIR/NAME.
+// The file that a hidden file of a write, ".NAME.vask-old" (a copy of its
+// earlier content) or ".NAME.vask-new", was made for: DIR/NAME.
 std::string originalOf(const std::string& copy) {
   const size_t slash = copy.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : copy.substr(0, slash + 1);
   const std::string name = copy.substr(dir.size());
-  if (!name.starts_with(".") || name.size() < 13 || name.compare(name.size() - 12, 4, ".tmp") != 0) return "";
-  return dir + name.substr(1, name.size() - 13);
+  if (!name.starts_with(".") || !(name.ends_with(".vask-old") || name.ends_with(".vask-new"))) return "";
+  return dir + name.substr(1, name.size() - 10);
 }
 
-// A temporary file's random part, masked so that the matrix reads the same
-// every time.
-std::string stable(std::string path) {
-  for (size_t at = 0; (at = path.find(".tmp", at)) != std::string::npos; at += 5) path.replace(at + 4, 8, "*");
-  return path;
+// Whether the error line is that of the open or read of a copy that a
+// killed rewrite may have left: it names the copy, which need not exist.
+bool failedOnLeftCopy(const std::string& err) {
+  return (err.starts_with("Error: open ") || err.starts_with("Error: read ")) &&
+         err.find(".vask-old: ") != std::string::npos;
 }
 
 // What is wrong with the tree and console after one faulted run, given the
@@ -349,7 +350,7 @@ std::vector<std::string> faultsOf(const ForkedRun& run, const FaultPlan& plan, c
                    : kept->second.content + "] vs [" +
                          (earlier == before.end() ? std::string("none") : earlier->second.content) + "]"));
     }
-  } else if (run.err.find(".tmp") != std::string::npos) {
+  } else if (run.err.find(".vask-") != std::string::npos && !failedOnLeftCopy(run.err)) {
     problem("the error names a temporary file");
   }
   for (const auto& [path, e] : after) {
@@ -412,10 +413,10 @@ struct Row {
 std::string matrix(const std::vector<Row>& rows) {
   std::ostringstream s;
   for (const Row& r : rows) {
-    s << r.scenario->name << " | " << r.plan.n << " | " << fs::faults::opName(r.event.op) << ' '
-      << stable(r.event.path) << " | " << describe(r.plan);
+    s << r.scenario->name << " | " << r.plan.n << " | " << fs::faults::opName(r.event.op) << ' ' << r.event.path
+      << " | " << describe(r.plan);
     if (r.plan.then != 0) {
-      s << ", then " << r.plan.then << " | " << fs::faults::opName(r.then.op) << ' ' << stable(r.then.path) << " | "
+      s << ", then " << r.plan.then << " | " << fs::faults::opName(r.then.op) << ' ' << r.then.path << " | "
         << describe(r.plan.thenMode, r.plan.thenErrnum);
     }
     s << " | ";
@@ -424,7 +425,7 @@ std::string matrix(const std::vector<Row>& rows) {
     } else if (r.run.signal != 0) {
       s << "ended by signal " << r.run.signal << (r.faults.empty() ? ", every file whole" : "");
     } else {
-      s << "status " << r.run.status << ", " << stable(r.run.err.substr(0, r.run.err.find('\n')));
+      s << "status " << r.run.status << ", " << r.run.err.substr(0, r.run.err.find('\n'));
     }
     for (const std::string& f : r.faults) s << "\n    FAULT: " << f;
     s << '\n';
@@ -541,6 +542,79 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFilesAndOneErrorLine) {
   });
   EXPECT_GT(reportedWithInjectedReason, notTerminated / 4) << matrix(rows);
   std::cout << summary(rows) << matrix(rows);
+}
+
+
+// A tree that a SIGKILL left in the middle of rewriting schema.go in place
+// (it has a second link): the new text over the start of the longer old
+// one, the complete copy of the old one beside it, and the unfinished copy
+// of a still earlier kill; and users.go's replacement, killed before its
+// rename.
+const std::string kEarlierRegistry = "// earlier registry\n// " + std::string(3000, 'x') + "\npackage db\n";
+
+void seedKilledRewrite(const std::string& work) {
+  put(work + "/db/schema.go", "// Code generated, cut short\n" + kEarlierRegistry.substr(30));
+  put(work + "/db/.schema.go.vask-old", kEarlierRegistry);
+  put(work + "/db/.schema.go.vask-new", kEarlierRegistry.substr(0, 100));
+  put(work + "/db/user/users.go", "// earlier users\npackage user\n");
+  put(work + "/db/user/.users.go.vask-new", "// the new users.go, not yet renamed");
+  fsys::create_directories(work + "/keep");
+  fsys::create_hard_link(work + "/db/schema.go", work + "/keep/schema.go");
+}
+
+// The next run takes the complete copy as the file's earlier content: a run
+// that succeeds leaves the new text and no hidden file, without a word; a
+// run whose rewrite fails puts the copy's text back and removes the copy;
+// a copy that cannot be read stops the run before the file is touched.
+TEST(FaultInjection, TheNextRunRecoversWhatAKilledRewriteLeft) {
+  ::umask(022);
+  e2e::TempDir scratch;
+  auto run = [&](const FaultPlan& plan) {
+    const std::string work = scratch.join("work");
+    fsys::remove_all(work);
+    put(work + "/schema.sql", kSchema);
+    seedKilledRewrite(work);
+    Trial t;
+    t.before = snapshot(work);
+    t.run = runForked({"-o", "db", "schema.sql"}, work, scratch.path(), plan);
+    t.after = snapshot(work);
+    return t;
+  };
+  const Trial clean = run({});
+  ASSERT_EQ(clean.run.status, 0);
+  EXPECT_EQ(clean.run.err, "");
+  for (const auto& [path, e] : clean.after) EXPECT_EQ(path.find(".vask-"), std::string::npos) << path;
+  EXPECT_TRUE(clean.after.at("db/schema.go").content.starts_with("// Code generated by "));
+  EXPECT_EQ(clean.after.at("db/schema.go").inode, clean.after.at("keep/schema.go").inode);
+  auto nth = [&](Op op, const std::string& path) -> size_t {
+    for (size_t n = 1; n <= clean.run.events.size(); ++n) {
+      if (clean.run.events[n - 1].op == op && clean.run.events[n - 1].path == path) return n;
+    }
+    ADD_FAILURE() << "no " << fs::faults::opName(op) << " " << path;
+    return 0;
+  };
+  struct Case {
+    Op op;
+    const char* path;
+    const char* error;
+    bool copyStays;  // and schema.go as the kill left it; else it holds the earlier text again
+  };
+  const Case cases[] = {
+      {Op::Pwrite, "db/schema.go", "Error: write db/schema.go: input/output error\n", false},
+      {Op::Ftruncate, "db/schema.go", "Error: truncate db/schema.go: input/output error\n", false},
+      {Op::Openat, "db/.schema.go.vask-old", "Error: open db/.schema.go.vask-old: input/output error\n", true},
+      {Op::Read, "db/.schema.go.vask-old", "Error: read db/.schema.go.vask-old: input/output error\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(fs::faults::opName(c.op)) + " " + c.path);
+    const Trial t = run({nth(c.op, c.path), EIO});
+    EXPECT_EQ(t.run.status, 1);
+    EXPECT_EQ(t.run.err, c.error);
+    const std::string& schema = t.after.at("db/schema.go").content;
+    EXPECT_EQ(schema, c.copyStays ? t.before.at("db/schema.go").content : kEarlierRegistry);
+    EXPECT_EQ(t.after.contains("db/.schema.go.vask-old"), c.copyStays);
+    EXPECT_EQ(t.after.at("db/schema.go").inode, t.after.at("keep/schema.go").inode);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tests/go/format_oracle.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,7 +44,7 @@ std::string versionOf(const std::string& program) {
   const bool ended =
       drainOutput(child.out, child.err, out, err, std::chrono::steady_clock::now() + std::chrono::minutes(1));
   child.out = child.err = -1;
-  if (!ended) ::kill(child.pid, SIGKILL);
+  if (!ended) killChild(child);
   const int status = waitFor(child);
   if (status != 0 || !out.starts_with("go") || !out.ends_with('\n')) {
     throw std::runtime_error("format oracle: " + program + " -version gave status " + std::to_string(status) + ": " +
@@ -66,7 +65,7 @@ uint32_t getSize(const char* at) {
 FormatOracle::FormatOracle(const std::string& program) {
   // A process that dies must show as an exception here, not end the test
   // with SIGPIPE on the next request.
-  ::signal(SIGPIPE, SIG_IGN);
+  ignoreBrokenPipes();
   goVersion_ = versionOf(program);
   child_ = spawn({program, "-serve"}, "", {}, ChildInput::Pipe, ChildError::Inherit);
 }

@@ -1,8 +1,5 @@
 #include "tests/go/go_tools.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 
@@ -43,7 +40,7 @@ ToolResult run(const std::vector<std::string>& argv, const std::string& workDir)
   Child child = spawn(argv, workDir, environment(), ChildInput::DevNull);
   ToolResult result;
   const auto deadline = std::chrono::steady_clock::now() + kKillAfter;
-  if (!drainOutput(child.out, child.err, result.out, result.err, deadline)) ::kill(child.pid, SIGKILL);
+  if (!drainOutput(child.out, child.err, result.out, result.err, deadline)) killChild(child);
   child.out = child.err = -1;
   result.status = waitFor(child);
   return result;

@@ -40,16 +40,27 @@ Comparison compareWithGo(std::string_view input, FormatOracle& oracle) {
     return c;
   }
   c.go = oracle.format(input);
-  if (c.go.formatted && c.vask && *c.vask == c.go.text) {
-    c.verdict = Verdict::BothFormatted;
-  } else if (!c.go.formatted && !c.vask && c.vask.error().message() == onOneLine(c.go.text)) {
-    c.verdict = Verdict::BothFailed;
-  } else if (!wordsMessagesAsVask(oracle.goVersion()) && !(c.go.formatted && c.vask)) {
-    c.verdict = c.go.formatted == bool(c.vask) ? Verdict::BothFailedOtherWording : Verdict::OtherAcceptance;
-  } else if (!c.vask && goformat::nestsPastLimit(input)) {
-    c.verdict = Verdict::PastNestingLimit;
-  }
+  c.verdict = verdictOf(input, c.vask, c.go, oracle.goVersion());
   return c;
+}
+
+Verdict verdictOf(std::string_view input, const Result<std::string>& vask, const OracleAnswer& go,
+                  std::string_view goVersion) {
+  if (go.formatted && vask && *vask == go.text) return Verdict::BothFormatted;
+  if (go.formatted || vask) {
+    if (!wordsMessagesAsVask(goVersion) && !(go.formatted && vask)) return Verdict::OtherAcceptance;
+    return Verdict::Differing;
+  }
+  // Both failed.
+  const std::string goMessage = onOneLine(go.text);
+  if (vask.error().message() == goMessage) return Verdict::BothFailed;
+  if (!wordsMessagesAsVask(goVersion)) return Verdict::BothFailedOtherWording;
+  // Past its nesting limit vask stops at its first error, which must still
+  // be go/format's; the rest of the message is what vask cannot know.
+  if (goformat::nestsPastLimit(input) && firstError(vask.error().message()) == firstError(goMessage)) {
+    return Verdict::PastNestingLimit;
+  }
+  return Verdict::Differing;
 }
 
 }  // namespace vask::gotools

@@ -28,8 +28,9 @@ enum class Verdict {
   OtherAcceptance,         // one of the two formatted the text, the other refused it
   Refused,                 // vask: outside the Go it handles; not compared
   NewerUnicode,            // a character Go 1.19 does not know; not compared
-  // vask failed on a text nested deeper than its checker follows, with its
-  // own first error in place of gofmt's message; not compared
+  // Both failed on a text nested deeper than vask's checker follows, where
+  // vask gives its first error alone and that is go/format's first error;
+  // the rest of the message is not compared
   PastNestingLimit,
   Differing,
 };
@@ -41,6 +42,11 @@ struct Comparison {
 };
 
 Comparison compareWithGo(std::string_view input, FormatOracle& oracle);
+
+// The verdict on vask's and go/format's answers for input, given by the Go
+// release goVersion, when neither refused nor newer Unicode decided it.
+Verdict verdictOf(std::string_view input, const Result<std::string>& vask, const OracleAnswer& go,
+                  std::string_view goVersion);
 
 // go/format's message as vask writes it: vask writes a line feed inside a
 // quoted literal as \n, so that the message stays one line.

@@ -1,4 +1,7 @@
-// Starting a helper program with pipes to its standard streams.
+// Starting a helper program with pipes to its standard streams, one
+// implementation per platform: spawn_posix.cc and spawn_windows.cc. On
+// Windows the descriptors are those of the C runtime, over pipe handles in
+// binary mode, so that read and write serve both.
 #pragma once
 
 #include <sys/types.h>
@@ -11,9 +14,10 @@ namespace vask::gotools {
 
 struct Child {
   pid_t pid = -1;
-  int in = -1;   // write end of its standard input, when piped
-  int out = -1;  // read end of its standard output
-  int err = -1;  // read end of its standard error, when captured
+  void* process = nullptr;  // Windows: the process's handle
+  int in = -1;              // write end of its standard input, when piped
+  int out = -1;             // read end of its standard output
+  int err = -1;             // read end of its standard error, when captured
 };
 
 enum class ChildInput { DevNull, Pipe };
@@ -31,7 +35,14 @@ bool drainOutput(int outFd, int errFd, std::string& out, std::string& err,
                  std::chrono::steady_clock::time_point deadline);
 
 // Closes the descriptors still open and waits for the child; its exit
-// status, or -1 when a signal ended it.
+// status, or -1 when a signal ended it (on Windows: when it crashed).
 int waitFor(Child& child);
+
+// Ends the child at once (SIGKILL; TerminateProcess on Windows).
+void killChild(const Child& child);
+
+// Makes a write to a pipe whose reader is gone fail with an error instead of
+// ending this process (SIGPIPE); Windows has no such signal.
+void ignoreBrokenPipes();
 
 }  // namespace vask::gotools

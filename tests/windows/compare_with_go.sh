@@ -5,8 +5,8 @@
 # a pipe, the exit statuses, the local time of the header line, and the trees
 # that the examples' schemas give.
 # Usage: compare_with_go.sh GROUP WINE_RUN WINE_PREFIX VASK_EXE ORACLE_EXE SOURCE_DIR WORK_DIR
-#   GROUP: program-name, arguments, pipes, console, exit-status, local-time
-#   or examples
+#   GROUP: program-name, arguments, pipes, console, exit-status, errors,
+#   local-time or examples
 set -uo pipefail
 group="$1" wine_run="$2" prefix="$3" vask="$4" oracle="$5" source_dir="$6" work="$7"
 
@@ -116,6 +116,30 @@ case "$group" in
     expect "missing schema" 1 "$(run -o ./db ./nosuch.sql)"
     expect "a run" 0 "$(run -o ./db ./schema.sql)"
     expect "oracle's own exit status" 3 "$(wine "$oracle" spawn "$oracle" "$(hexOf 'oracle exit 3')" >/dev/null 2>&1; echo $?)"
+    ;;
+
+  errors)
+    # The messages of failed runs that quote OS errors are Go's for the same
+    # call on the same path: os.ReadFile for the schema, os.WriteFile for a
+    # file below a plain file or below a directory that a name too long for
+    # the system could not make.
+    cd "$scratch" || exit 1
+    printf 'CREATE TABLE users (\n  id int\n);\n' >schema.sql
+    long="$(printf 'a%.0s' $(seq 300))"
+    printf 'CREATE TABLE %s (\n  id int\n);\n' "$long" >long.sql
+    mkdir dir.sql
+    echo 'not a directory' >plain
+    # vask first, so that Go meets the directories that vask made.
+    check() { # NAME GO_COMMAND GO_PATH VASK_ARGUMENT...
+      local name="$1" command="$2" path="$3"
+      shift 3
+      wine "$vask" "$@" >/dev/null 2>"$scratch/err"
+      expect "$name" "Error: $(wine "$oracle" "$command" "$path")" "$(cat "$scratch/err")"
+    }
+    check "missing schema" readfile missing.sql -o db missing.sql
+    check "schema is a directory" readfile dir.sql -o db dir.sql
+    check "output directory is a file" writefile 'plain\user\users.go' -o plain schema.sql
+    check "table name too long" writefile "db\\$long\\$long.go" -o db long.sql
     ;;
 
   local-time)

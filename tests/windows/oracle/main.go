@@ -14,6 +14,8 @@
 //	                         with its status
 //	oracle spawnargs APP HEX  the same with ORACLE_ARGS=1 in APP's environment
 //	oracle exit N             exits with status N
+//	oracle readfile PATH      the error of os.ReadFile(PATH), or "ok"
+//	oracle writefile PATH     the error of os.WriteFile(PATH, ..., 0644), or "ok"
 package main
 
 import (
@@ -74,6 +76,11 @@ func main() {
 	case "exit":
 		n, _ := strconv.Atoi(os.Args[2])
 		os.Exit(n)
+	case "readfile":
+		_, err := os.ReadFile(os.Args[2])
+		printError(err)
+	case "writefile":
+		printError(os.WriteFile(os.Args[2], []byte("package p\n"), 0644))
 	case "spawn", "spawnargs":
 		line, err := hex.DecodeString(os.Args[3])
 		if err != nil {
@@ -97,4 +104,12 @@ func main() {
 	default:
 		os.Exit(2)
 	}
+}
+
+func printError(err error) {
+	if err == nil {
+		fmt.Println("ok")
+		return
+	}
+	fmt.Println(err)
 }

@@ -94,7 +94,8 @@ StreamEnd prepare(Stream mode) {
 
 }  // namespace
 
-const char* vaskBinary() { return VASK_BINARY; }
+// Every stream of Stream is at hand on POSIX.
+bool platformHas(Stream /*mode*/) { return true; }
 
 RunResult runVask(const Invocation& inv) {
   std::vector<std::string> argvStrings;
@@ -135,13 +136,6 @@ RunResult runVask(const Invocation& inv) {
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (result.status == 0) gofmt.verify();
   return result;
-}
-
-RunResult runVask(std::vector<std::string> args, std::string workDir) {
-  Invocation inv;
-  inv.args = std::move(args);
-  inv.workDir = std::move(workDir);
-  return runVask(inv);
 }
 
 }  // namespace vask::e2e
