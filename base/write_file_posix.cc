@@ -133,10 +133,11 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   // Creates the file with the bits mode (less the umask, or as a default
-  // ACL of the directory has it); 0 or an errno.
-  int create(mode_t mode = 0644) {
+  // ACL of the directory has it), unnamed unless named is set; 0 or an
+  // errno.
+  int create(mode_t mode = 0644, bool named = false) {
 #if VASK_HAVE_TMPFILE
-    if (!gUnnamedUnusable) {
+    if (!gUnnamedUnusable && !named) {
       fd_ = ops::openat(dir_.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
       if (fd_ >= 0) return 0;
       if (!noUnnamedFiles(errno)) return errno;
@@ -149,6 +150,7 @@ class NewFile {
       return errno;
     }
     cleanup::setPending(dir_.fd(), tempName_);
+    (void)named;
     return 0;
   }
 
@@ -469,8 +471,12 @@ Result<bool> replace(const TargetDir& dir, const struct stat& st, const Xattrs& 
   };
   // Made with the old file's bits, but for the set-ID ones, which only the
   // complete file gets: where the umask or a default ACL leaves them as
-  // they are, no chmod is needed.
-  if (const int err = file.create(st.st_mode & 0777); err != 0) {
+  // they are, no chmod is needed. Named from the start: a rename needs a
+  // name, and an unnamed file costs a link to one besides the journal's
+  // bookkeeping of a file without a name. The termination signals wait
+  // until the name is registered for removal, and what a kill that no
+  // handler catches leaves under it, the next write of the file clears.
+  if (const int err = file.create(st.st_mode & 0777, /*named=*/true); err != 0) {
     // EEXIST: the hidden name is held by what cannot be removed.
     if (onlyAReplacementMeets(err) || err == EEXIST) return false;
     return fail(pathError("open", path, err));

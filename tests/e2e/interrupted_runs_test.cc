@@ -175,8 +175,9 @@ bool isReplacementInFlight(const std::string& rel, const std::string& content,
 }
 
 // Where the system has no unnamed files, every file is made under its
-// hidden name and filled in one write before it is renamed: a SIGKILL
-// anywhere in that leaves the name, empty or with the whole new text.
+// hidden name and filled in one write before it is renamed, and so is every
+// replacement of a file that is there: a SIGKILL anywhere in that leaves
+// the name, empty or with the whole new text.
 bool isNamedNewFile(const std::string& rel, const std::string& content,
                     const std::map<std::string, std::string>& whole, bool noUnnamedFiles) {
   if (!noUnnamedFiles) return false;
@@ -372,8 +373,8 @@ void runKind(Trials& t, const Kind& kind) {
     } else {
       int* inFlight = kind.over == Over::CompleteTree && !caught ? &t.inFlightLeft : nullptr;
       int* named = !caught ? &t.namedLeft : nullptr;
-      for (const std::string& p :
-           problemsIn(dir, t.whole, kind.over == Over::CompleteTree, inFlight, named, noUnnamedFiles)) {
+      for (const std::string& p : problemsIn(dir, t.whole, kind.over == Over::CompleteTree, inFlight, named,
+                                             noUnnamedFiles || kind.over == Over::CompleteTree)) {
         ADD_FAILURE() << p;
       }
     }
