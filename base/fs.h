@@ -53,12 +53,12 @@ Status makeDir(const std::string& path, mode_t perm);
 // and nothing of the write's own is left behind; the one exception is a
 // file of its own that cannot be removed again (a copy of earlier content
 // that could not be put back, or a new file): it is kept, and the error
-// names it. What a SIGKILL can leave beside the target (its hidden files of
-// base/leftovers_posix.h) the next write of the same target clears. The
-// target and the files beside it are named relative to a descriptor of
-// their directory, so that a path the system takes is never made too long
-// on the way; a path that opening it whole would refuse (PATH_MAX bytes or
-// more) is refused as that open refuses it.
+// names it. What a kill that no handler sees can leave beside the target
+// (its hidden files, base/leftover_names.h) the next write of the same
+// target clears. The target and the files beside it are named relative to
+// a descriptor of their directory, so that a path the system takes is never
+// made too long on the way; a path that opening it whole would refuse
+// (PATH_MAX bytes or more) is refused as that open refuses it.
 Status writeFile(const std::string& path, std::string_view data);
 
 }  // namespace vask::fs

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/fs.h"
+#include "base/leftover_names.h"
 #include "base/os_error_windows.h"
 #include "base/wide_path_windows.h"
 
@@ -307,6 +308,90 @@ TEST_F(FsWindows, ReadOnlyFileKeepsItsAttribute) {
   }
   EXPECT_TRUE(attributes("ro.go") & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(names(), std::vector<std::string>{"ro.go"});
+}
+
+// What a kill that no handler sees (TerminateProcess) left beside a file
+// goes with the next write of it: an unfinished ".NAME.vask-new", and the
+// complete ".NAME.vask-old" of a rewrite in place, which is the file's
+// earlier content and sends the write to a rewrite in place of its own
+// whatever the file is. A long name's hidden names carry a hash.
+TEST_F(FsWindows, WriteFileClearsWhatAKilledWriteLeft) {
+  const std::string longName = std::string(250, 'n') + ".go";  // its hidden names are cut
+  for (const std::string& name : {std::string("users.go"), longName}) {
+    SCOPED_TRACE(name.size());
+    const std::string unfinished = leftovers::newName(name), copy = leftovers::copyName(name);
+    put(unfinished, "unfinished");
+    ASSERT_TRUE(writeFile(name, "new\n"));  // a new file
+    EXPECT_EQ(content(name), "new\n");
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+
+    put(unfinished, "unfinished");
+    ASSERT_TRUE(writeFile(name, "newer\n"));  // a replacement
+    EXPECT_EQ(content(name), "newer\n");
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+
+    // The new text over the start of a longer earlier one, its copy, and
+    // the start of a copy of a still earlier kill.
+    put(name, "new\n" + std::string(20, 'x'));
+    put(copy, "earlier\n" + std::string(20, 'x'));
+    put(unfinished, "earl");
+    const unsigned long long index = fileIndex(name);
+    ASSERT_TRUE(writeFile(name, "newest\n"));
+    EXPECT_EQ(content(name), "newest\n");
+    EXPECT_EQ(fileIndex(name), index);  // rewritten in place
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+
+    // A directory under the unfinished name only keeps the write from
+    // using it; one under the copy's name is a copy that cannot be read,
+    // an error before the file is touched.
+    ASSERT_TRUE(CreateDirectoryW(toUtf16(unfinished)->c_str(), nullptr));
+    ASSERT_TRUE(writeFile(name, "last\n"));
+    EXPECT_EQ(content(name), "last\n");
+    ASSERT_TRUE(RemoveDirectoryW(toUtf16(unfinished)->c_str()));
+    ASSERT_TRUE(CreateDirectoryW(toUtf16(copy)->c_str(), nullptr));
+    const Status s = writeFile(name, "not written\n");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().message(), text("open", copy, ERROR_ACCESS_DENIED));
+    EXPECT_EQ(content(name), "last\n");
+    ASSERT_TRUE(RemoveDirectoryW(toUtf16(copy)->c_str()));
+    DeleteFileW(toUtf16(name)->c_str());
+  }
+}
+
+// A byte-range lock that another handle holds past the file's end makes a
+// longer write fail where putting back the shorter earlier content does
+// not: the rewrite puts the earlier content back (from the copy a kill left,
+// here) and leaves nothing of its own.
+TEST_F(FsWindows, FailedRewriteInPlacePutsTheEarlierContentBack) {
+  const std::string longer(4096, 'n');
+  struct Case {
+    const char* what;
+    std::string file, copy, want;
+  } cases[] = {
+      {"a hidden file", "earlier", "", "earlier"},
+      {"a file that a killed rewrite damaged", "new" + std::string(20, 'x'), "earlier" + std::string(20, 'x'),
+       "earlier" + std::string(20, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("users.go", c.file);
+    ASSERT_TRUE(SetFileAttributesW(L"users.go", FILE_ATTRIBUTE_HIDDEN));
+    if (!c.copy.empty()) put(leftovers::copyName("users.go"), c.copy);
+    const HANDLE locker = CreateFileW(L"users.go", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locker, INVALID_HANDLE_VALUE);
+    OVERLAPPED at{};
+    at.Offset = 2048;
+    ASSERT_TRUE(LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+    const Status s = writeFile("users.go", longer);
+    UnlockFileEx(locker, 0, 1, 0, &at);
+    CloseHandle(locker);
+    if (s) GTEST_SKIP() << "the system does not refuse a write over a range that another handle has locked";
+    EXPECT_EQ(s.error().message(), text("write", "users.go", ERROR_LOCK_VIOLATION));
+    EXPECT_EQ(content("users.go"), c.want);
+    EXPECT_EQ(names(), std::vector<std::string>{"users.go"});
+    SetFileAttributesW(L"users.go", FILE_ATTRIBUTE_NORMAL);  // CREATE_ALWAYS refuses a hidden file
+  }
 }
 
 // Run by ConsoleEventsLeaveWholeFilesOnly in a console of its own: writes

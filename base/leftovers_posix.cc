@@ -4,36 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <new>
 
 #include "base/fd_io_posix.h"
 #include "base/fs_ops_posix.h"
 
 namespace vask::fs::leftovers {
-namespace {
-
-constexpr size_t kNameMax = 255;
-constexpr size_t kKeptOfLongName = 200;
-
-// ".NAME" + suffix, or for a name that would not fit, ".PREFIX.HASH" +
-// suffix, the hash (64-bit FNV-1a) telling apart names of one prefix.
-std::string hidden(const std::string& target, const char* suffix) {
-  const std::string tail(suffix);
-  if (1 + target.size() + tail.size() <= kNameMax) return "." + target + tail;
-  uint64_t hash = 14695981039346656037ULL;
-  for (const unsigned char c : target) hash = (hash ^ c) * 1099511628211ULL;
-  char hex[24];
-  std::snprintf(hex, sizeof hex, ".%016llx", static_cast<unsigned long long>(hash));
-  return "." + target.substr(0, kKeptOfLongName) + hex + tail;
-}
-
-}  // namespace
-
-std::string newName(const std::string& target) { return hidden(target, ".vask-new"); }
-
-std::string copyName(const std::string& target) { return hidden(target, ".vask-old"); }
 
 bool clear(int dirFd, const std::string& name) {
   // ENOENT: gone meanwhile, which frees the name as well.

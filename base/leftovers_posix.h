@@ -22,13 +22,9 @@
 
 #include <string>
 
-namespace vask::fs::leftovers {
+#include "base/leftover_names.h"
 
-// The names for the target name (a directory entry, not a path), within
-// NAME_MAX: a target too long for the suffix is cut, with a hash of the
-// whole name in its place, so that two long names never share one.
-std::string newName(const std::string& target);
-std::string copyName(const std::string& target);
+namespace vask::fs::leftovers {
 
 // Creates dirFd/name exclusively with the bits mode; a file that an earlier
 // run left under it is removed first. The descriptor, or -1 with errno

@@ -3,7 +3,8 @@
 // Windows keeps of a file is its attributes, such as hidden and read-only,
 // its hard links, and its identity for a process that holds it open. A
 // rerun must keep them as rewriting the file in place keeps them, and leave
-// nothing of its own; and paths longer than MAX_PATH work, as the form
+// nothing of its own; a rerun repairs and clears what a kill that no handler
+// sees left beside a file; and paths longer than MAX_PATH work, as the form
 // \\?\ that Go gives them makes them work.
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "base/leftover_names.h"
 #include "base/os_error_windows.h"
 #include "base/wide_path_windows.h"
 #include "tests/e2e/output_tree.h"
@@ -100,6 +102,40 @@ Identity identityOf(const std::string& path) {
   EXPECT_TRUE(h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info)) << path;
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, info.nNumberOfLinks};
+}
+
+// A run killed by TerminateProcess in its rewrite in place of users.go left
+// it as new text over the start of the old, beside the complete copy of its
+// earlier content and the start of an unfinished copy of a still earlier
+// kill; one killed while writing orders.go left an unfinished file. The
+// rerun writes both whole, says nothing, and leaves the tree that a clean
+// run leaves.
+TEST(RerunOnWindows, WhatAKillLeftIsRepairedAndClearedWithoutAWord) {
+  TempDir dir;
+  dir.writeFile("one.sql", kFirst);
+  dir.writeFile("two.sql", kSecond);
+  ASSERT_EQ(runVask({"-o", "db", "one.sql"}, dir.path()).status, 0);
+  ASSERT_EQ(runVask({"-o", "clean/db", "two.sql"}, dir.path()).status, 0);
+  const std::string earlier = readFile(dir.join("db/user/users.go"));
+  ASSERT_GT(earlier.size(), 40u);
+  dir.writeFile("db/user/users.go", "// new text, cut short\n" + earlier.substr(24));
+  dir.writeFile("db/user/" + fs::leftovers::copyName("users.go"), earlier);
+  dir.writeFile("db/user/" + fs::leftovers::newName("users.go"), earlier.substr(0, 10));
+  dir.writeFile("db/order/" + fs::leftovers::newName("orders.go"), "package ord");
+  const Identity users = identityOf(dir.join("db/user/users.go"));
+
+  const RunResult r = runVask({"-o", "db", "two.sql"}, dir.path());
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(listTree(dir.join("db")), listTree(dir.join("clean/db")));
+  for (const char* file : {"schema.go", "user/users.go", "order/orders.go"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(withoutTimestamps(readFile(dir.join("db/") + file)),
+              withoutTimestamps(readFile(dir.join("clean/db/") + file)));
+  }
+  EXPECT_EQ(identityOf(dir.join("db/user/users.go")), users);  // rewritten in place, through the copy
 }
 
 // The names in dir, asked of the system itself: the C++ library's walk
