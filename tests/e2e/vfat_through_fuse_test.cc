@@ -71,7 +71,9 @@ class FuseMount {
         0;
   }
   ~FuseMount() {
-    if (mounted_) (void)std::system(("umount " + shellQuoted(mnt_)).c_str());
+    // A failed unmount leaves the mount for the system to clean up; the
+    // test has said what it found by then.
+    if (mounted_ && std::system(("umount " + shellQuoted(mnt_)).c_str()) != 0) return;
   }
   FuseMount(const FuseMount&) = delete;
   FuseMount& operator=(const FuseMount&) = delete;

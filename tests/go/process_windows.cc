@@ -133,9 +133,17 @@ HANDLE startProcess(const std::string& program, const std::vector<std::string>& 
   // (a formatter started later, say) holds a pipe open.
   for (HANDLE h : {in, out, err}) inherit(h, true);
   PROCESS_INFORMATION pi{};
-  const BOOL started = CreateProcessW(full, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                      block.data(), dir.empty() ? nullptr : dir.c_str(), &si, &pi);
-  const DWORD error = GetLastError();
+  BOOL started = FALSE;
+  DWORD error = 0;
+  // Under load, Wine now and then fails a start with ERROR_INTERNAL_ERROR
+  // before the program runs at all; such a start is tried again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    started = CreateProcessW(full, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                             dir.empty() ? nullptr : dir.c_str(), &si, &pi);
+    error = GetLastError();
+    if (started || error != ERROR_INTERNAL_ERROR) break;
+    Sleep(200);
+  }
   for (HANDLE h : {in, out, err}) inherit(h, false);
   if (!started) {
     SetLastError(error);
